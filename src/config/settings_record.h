@@ -1,0 +1,75 @@
+// The settings record: the program's one in-memory copy of the control file's
+// settings, and the system's network addresses from the BBS configuration.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "config/text_field.h"
+
+namespace nv {
+
+constexpr int kArchivers = 7;     // ArcCommands 1..7: Arc, Arj, Lharc, Pak, Pkpak, Zip, Zoo
+constexpr int kMaxPackers = 20;   // Packers 1..20
+constexpr int kAddressSlots = 11; // AddressTable 1..11
+
+constexpr std::int16_t kNo = 1;
+constexpr std::int16_t kYes = 2;
+
+// The system's addresses: slots 1..11 of zone, net, node and point.
+struct NodeAddresses {
+  // Index 0 exists but is never used.
+  std::array<std::int16_t, kAddressSlots + 1> Zone{}, Net{}, Node{}, Point{};
+};
+
+// Index 0 of every table exists but is never used, so that the numbers of
+// the code are the numbers of the design.
+struct SettingsRecord {
+  TextField NodeLine{255};
+  TextField LockLine{4};
+  TextField Archiver{25};
+  TextField ZoneStripLine{9};
+  std::array<TextField, kArchivers + 1> ArcCommands = MakeTable<kArchivers + 1>(30);
+  TextField PointNet{14};
+  TextField BossNode{8};
+  TextField PacketPath{50};
+  TextField PacketSize{16};
+  TextField KdpPath{50};
+  TextField UseLogLine{6};
+  TextField LogPath{50};
+  TextField DupPath{50};
+  TextField MailPath{50};
+  TextField FilesPath{50};
+  TextField ArchivePath{50};
+  TextField QuickBBSPath{50};
+  TextField OutboundPath{50};
+  std::array<TextField, kMaxPackers + 1> Packers = MakeTable<kMaxPackers + 1>(35);
+  std::int16_t PackerCount = 0;
+
+  std::int16_t LockState = kNo;
+  std::int16_t ZoneStripState = kNo;
+  std::int16_t UseLogState = kNo;
+
+  NodeAddresses AddressTable;
+
+  // Every text field and ArcCommands entry blank; Packers and PackerCount untouched.
+  void BlankTextFields();
+  // The three Yes/No states from LockLine, ZoneStripLine and UseLogLine.
+  void DeriveStates();
+
+ private:
+  template <std::size_t N>
+  static std::array<TextField, N> MakeTable(std::size_t width) {
+    return [width]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<TextField, N>{((void)I, TextField(width))...};
+    }(std::make_index_sequence<N>{});
+  }
+};
+
+// A slot is used when its four numbers, added as 16-bit integers with
+// wrap-around, are not 0.
+bool IsSlotUsed(const NodeAddresses& table, int slot);
+
+}  // namespace nv

@@ -1,0 +1,66 @@
+// nvman: the Norva Manager, on a terminal.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+#include "shell/run.h"
+
+namespace {
+
+void PrintUsage() {
+  std::cout << "Usage: nvman [M]\n"
+               "\n"
+               "Norva Manager " NVMAN_VERSION ": edits the Norva echomail processor's control file\n"
+               "norva.ctl in the current directory, beside QUICKCFG.DAT, NVM.CFG and nv_man.hlp.\n"
+               "\n"
+               "  M          monochrome colours\n"
+               "  --cp437    send the screen as CP437 bytes instead of UTF-8\n"
+               "  --help     this text\n"
+               "  --version  the version\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  nv::TerminalOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      PrintUsage();
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "nvman (Norva Manager) " NVMAN_VERSION "\n";
+      return 0;
+    }
+    if (arg == "--cp437") {
+      options.rawCp437 = true;
+      continue;
+    }
+    // The rest stands for the DOS command line: the arguments joined by blanks.
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += arg;
+  }
+
+  nv::TextScreen screen;
+  nv::DirectoryFileSystem files(".");
+  nv::ProgramResult result;
+  {
+    nv::Terminal terminal(screen, options);
+    try {
+      result = nv::RunProgram(commandLine, screen, terminal.GetKeyboard(), files);
+    } catch (const std::exception& e) {
+      result = {1, "", e.what()};
+    }
+    terminal.Restore();
+  }
+  std::fwrite(result.consoleText.data(), 1, result.consoleText.size(), stdout);
+  std::fflush(stdout);
+  if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
+  return result.status;
+}

@@ -1,0 +1,74 @@
+#include "shell/run.h"
+
+#include "config/node_display.h"
+#include "editors/archivers.h"
+#include "editors/packers.h"
+#include "editors/switches.h"
+#include "editors/value_editor.h"
+#include "platform/file_system.h"
+#include "platform/text_screen.h"
+#include "shell/main_screen.h"
+#include "shell/program.h"
+#include "shell/screens.h"
+#include "shell/startup.h"
+
+namespace nv {
+namespace {
+
+// The program ending of Save and Quit: a blank screen in 15 on 0, cursor home.
+void EndProgram(Program& p) {
+  p.screen.SetForeground(15);
+  p.screen.ClearScreen();
+}
+
+// The menu bar's key handlers refer to the program; they must not outlive it.
+class TrapGuard {
+ public:
+  explicit TrapGuard(Program& p) : p_(p) {}
+  ~TrapGuard() { ForgetMenuBarKeys(p_); }
+  TrapGuard(const TrapGuard&) = delete;
+  TrapGuard& operator=(const TrapGuard&) = delete;
+
+ private:
+  Program& p_;
+};
+
+}  // namespace
+
+Transfer Dispatch(Program& p, const Transfer& t) {
+  switch (t.to) {
+    case ScreenId::MainMenu: return MainMenuLoop(p);
+    case ScreenId::Configure: return ConfigureScreen(p);
+    case ScreenId::Settings: return SettingsMenu(p);
+    case ScreenId::SaveQuit: return SaveQuitDialog(p);
+    case ScreenId::NodeAddresses: return ShowNodeAddresses(p);
+    case ScreenId::Switch: return YesNoSwitch(p, t.item);
+    case ScreenId::ValueEditor: return SettingValueEditor(p, t.item);
+    case ScreenId::ArchiveStatements: return ArchiveStatementsMenu(p);
+    case ScreenId::Packers: return PackersMenu(p);
+    case ScreenId::ArchiverSelection: return ArchiverSelection(p);
+    case ScreenId::ArcCommandEditor: return ArcCommandEditor(p);
+    case ScreenId::ProgramEnd: return t;
+  }
+  return {ScreenId::ProgramEnd};
+}
+
+ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
+                         FileSystem& files) {
+  Program p(screen, keyboard, files);
+  TrapGuard traps(p);
+  try {
+    if (!StartUp(p, commandLine)) {
+      return {1, "\a\a\aQUICKCFG.DAT is missing!\r\n", ""};
+    }
+    StartMainScreen(p);
+    Transfer t{ScreenId::MainMenu};
+    while (t.to != ScreenId::ProgramEnd) t = Dispatch(p, t);
+    EndProgram(p);
+    return {0, "", ""};
+  } catch (const FileError& e) {
+    return {1, "", e.what()};
+  }
+}
+
+}  // namespace nv

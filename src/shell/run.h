@@ -1,0 +1,31 @@
+// Running the program: start-up, then the dispatch loop until Save, Quit or a
+// fatal error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nv {
+
+class TextScreen;
+class Keyboard;
+class FileSystem;
+struct Program;
+struct Transfer;
+
+struct ProgramResult {
+  int status = 0;
+  // Raw bytes for the terminal once it has been given back (the fatal line).
+  std::string consoleText;
+  // A file error, naming the file and what went wrong.
+  std::string errorText;
+};
+
+// commandLine stands for the DOS command line: the arguments joined by blanks.
+ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
+                         FileSystem& files);
+
+// Runs one screen and returns the one it hands control to.
+Transfer Dispatch(Program& program, const Transfer& transfer);
+
+}  // namespace nv

@@ -1,0 +1,72 @@
+#include "shell/startup.h"
+
+#include "config/control_file.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+#include "screen/attr.h"
+#include "shell/main_screen.h"
+#include "shell/nvm_cfg.h"
+#include "shell/program.h"
+
+namespace nv {
+namespace {
+
+bool IsPresent(Program& p, std::string_view name) {
+  std::string withNul(name);
+  withNul += '\0';
+  return ProbeFile(p.files, withNul) == 0;
+}
+
+// Three beeps, then the one line, left for the terminal after the program ends.
+void FatalMissing(Program& p, std::string_view name) {
+  TextScreen& s = p.screen;
+  s.ClearScreen();
+  for (int i = 0; i < 3; ++i) s.Bell();
+  s.ClearScreen();
+  s.Locate(1, 1);
+  s.PrintLine(std::string(name) + " is missing!");
+}
+
+}  // namespace
+
+bool IsMonochromeCommandLine(std::string_view commandLine) {
+  const std::size_t start = commandLine.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  const std::string_view rest = commandLine.substr(start);
+  return rest == "M" || rest == "m";
+}
+
+bool StartUp(Program& p, std::string_view commandLine) {
+  p.MonoMode = IsMonochromeCommandLine(commandLine) ? 1 : 0;
+
+  if (!IsPresent(p, "QUICKCFG.DAT")) {
+    FatalMissing(p, "QUICKCFG.DAT");
+    return false;
+  }
+
+  if (!IsPresent(p, "NVM.CFG")) {
+    p.MailerChoice = kFrontDoor;
+    WriteMailerChoice(p.files, p.MailerChoice);
+  } else {
+    p.MailerChoice = ReadMailerChoice(p.files);
+  }
+
+  p.ControlFileMissing = IsPresent(p, "NORVA.CTL") ? 0 : 1;
+
+  p.Settings.BlankTextFields();
+  p.Settings.DeriveStates();
+  if (p.ControlFileMissing == 0) ReadControlFile(p.files, p.Settings);
+  return true;
+}
+
+void StartMainScreen(Program& p) {
+  DrawTitleScreen(p);
+  DrawMenuBar(p);
+  HighlightMenuBarItem(p, kConfigureItem);
+  p.MenuBarItem = kConfigureItem;
+  DefineMenuBarKeys(p);
+}
+
+}  // namespace nv

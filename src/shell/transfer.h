@@ -1,0 +1,29 @@
+// How screens hand control on: a screen returns the next screen to the
+// dispatch loop instead of calling it, so a session of any length runs in
+// constant stack.
+#pragma once
+
+namespace nv {
+
+enum class ScreenId {
+  MainMenu,           // MainMenuLoop
+  Configure,          // ConfigureScreen
+  Settings,           // SettingsMenu
+  SaveQuit,           // SaveQuitDialog
+  NodeAddresses,      // ShowNodeAddresses
+  Switch,             // the Yes/No switch of settings item 2, 4 or 9
+  ValueEditor,        // SettingValueEditor for settings item 5..8, 10..16
+  ArchiveStatements,  // ArchiveStatementsMenu
+  Packers,            // PackersMenu
+  ArchiverSelection,  // the ARCHIVER line
+  ArcCommandEditor,   // the seven unpack lines
+  ProgramEnd,         // the program ending after Save or Quit
+};
+
+struct Transfer {
+  ScreenId to = ScreenId::MainMenu;
+  int item = 0;  // the settings item, for the screens that serve several
+  bool operator==(const Transfer&) const = default;
+};
+
+}  // namespace nv

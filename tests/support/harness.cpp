@@ -1,0 +1,83 @@
+#include "support/harness.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace nv::test {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nvman-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  // A test may have taken the write bit away; give it back so the tree can go.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::string ScratchDir::Read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool ScratchDir::Has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+std::vector<std::string> ScratchDir::List() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string QuickCfgBytes(const std::vector<Address>& addresses) {
+  std::string bytes(1421, '\0');
+  auto put = [&bytes](int offset, int value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+  };
+  for (std::size_t i = 0; i < addresses.size() && i < 11; ++i) {
+    const int at = static_cast<int>(i) * 2;
+    put(1333 + at, addresses[i].zone);
+    put(1355 + at, addresses[i].net);
+    put(1377 + at, addresses[i].node);
+    put(1399 + at, addresses[i].point);
+  }
+  return bytes;
+}
+
+void ProgramHarness::GiveQuickCfg(const std::vector<Address>& addresses) {
+  dir.Write("QUICKCFG.DAT", QuickCfgBytes(addresses));
+}
+
+ProgramResult ProgramHarness::Run(const std::string& commandLine) {
+  result = RunProgram(commandLine, screen, keys, files);
+  return result;
+}
+
+bool ProgramHarness::RunUntilKeysRunOut(const std::string& commandLine) {
+  try {
+    result = RunProgram(commandLine, screen, keys, files);
+  } catch (const KeyScriptExhausted&) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace nv::test

@@ -1,0 +1,64 @@
+// A whole program in a scratch directory, driven by a key script.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/scripted_keyboard.h"
+#include "platform/text_screen.h"
+#include "shell/run.h"
+
+namespace nv::test {
+
+// A scratch directory, removed with its contents at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Has(const std::string& name) const;
+  // The names of the directory's entries, sorted.
+  std::vector<std::string> List() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Address {
+  int zone = 0, net = 0, node = 0, point = 0;
+};
+
+// A QUICKCFG.DAT of 1421 bytes holding the addresses in slots 1.. (zeros elsewhere).
+std::string QuickCfgBytes(const std::vector<Address>& addresses);
+
+class ProgramHarness {
+ public:
+  ProgramHarness() : files(dir.Path()) {}
+
+  // A QUICKCFG.DAT with the given addresses (none: all slots empty).
+  void GiveQuickCfg(const std::vector<Address>& addresses = {});
+  void Keys(std::initializer_list<int> codes) { keys.Add(codes); }
+  void Type(const std::string& text) { keys.Type(text); }
+
+  // Runs the program to its end; the key script must not run out.
+  ProgramResult Run(const std::string& commandLine = "");
+  // Runs until the key script runs out, leaving the screen as it was while the
+  // program waited for the next key. False when the program ended first.
+  bool RunUntilKeysRunOut(const std::string& commandLine = "");
+
+  ScratchDir dir;
+  TextScreen screen;
+  ScriptedKeyboard keys;
+  DirectoryFileSystem files;
+  ProgramResult result;
+};
+
+}  // namespace nv::test
