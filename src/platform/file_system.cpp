@@ -160,6 +160,12 @@ void DirectoryFileSystem::ReplaceFile(std::string_view name, std::string_view co
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && S_ISDIR(old.st_mode)) throw FileError(shown, "could not be written (it is a directory)");
+  // Renaming over a file needs only a writable directory; a file that may not
+  // be written (write-protected, or someone else's) stays as it is, as it
+  // would if it were opened for writing.
+  if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw FileError(shown, "could not be written (" + ErrnoText(errno) + ")");
+  }
 
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int rawFd = CreateTemp(temp);

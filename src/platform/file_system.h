@@ -43,7 +43,8 @@ class FileSystem {
   // Replaces the file with contents, or creates it. Safe: the new contents go
   // to a temporary file in the same directory, flushed to disk, which is then
   // renamed over the old file; on any failure the old file stays exactly as it
-  // was and no temporary file is left.
+  // was and no temporary file is left. An existing file that may not be
+  // written is refused, as opening it for writing would be.
   virtual void ReplaceFile(std::string_view name, std::string_view contents) = 0;
   // Creates an empty file of that name unless one exists.
   virtual void CreateIfMissing(std::string_view name) = 0;

@@ -54,16 +54,20 @@ Transfer Dispatch(Program& p, const Transfer& t) {
 }
 
 ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
-                         FileSystem& files) {
+                         FileSystem& files, RunObserver* observer) {
   Program p(screen, keyboard, files);
   TrapGuard traps(p);
+  if (observer) observer->ProgramCreated(p);
   try {
     if (!StartUp(p, commandLine)) {
       return {1, "\a\a\aQUICKCFG.DAT is missing!\r\n", ""};
     }
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};
-    while (t.to != ScreenId::ProgramEnd) t = Dispatch(p, t);
+    while (t.to != ScreenId::ProgramEnd) {
+      if (observer) observer->ScreenEntered(p, t);
+      t = Dispatch(p, t);
+    }
     EndProgram(p);
     return {0, "", ""};
   } catch (const FileError& e) {

@@ -21,9 +21,18 @@ struct ProgramResult {
   std::string errorText;
 };
 
+// Watches a run from outside (tests): the program once it exists, and every
+// screen the dispatch loop enters.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void ProgramCreated(Program&) {}
+  virtual void ScreenEntered(Program&, const Transfer&) {}
+};
+
 // commandLine stands for the DOS command line: the arguments joined by blanks.
 ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
-                         FileSystem& files);
+                         FileSystem& files, RunObserver* observer = nullptr);
 
 // Runs one screen and returns the one it hands control to.
 Transfer Dispatch(Program& program, const Transfer& transfer);

@@ -1,0 +1,10 @@
+logpath c:\log
+PACKERS
+ZIP 2:280/2
+lock yes
+   DUPPATH  c:\dup
+ZIPPER x
+LOCKED
+ENDPACKERS
+ENDPACKERS
+PACKERS
