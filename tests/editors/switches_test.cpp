@@ -161,8 +161,7 @@ TEST(YesNoSwitchTest, EscLeavesTheStateAndGoesBackToTheSettingsMenu) {
         EXPECT_TRUE(ShowsSettingsMenu(h.screen));
       }
       SwitchRun h(s, yes ? allYes : "");
-      h.Keys({key::Esc});
-      h.Save();
+      h.Save();  // Esc at once
       ASSERT_EQ(h.Run().status, 0) << h.result.errorText;
       const auto lines = h.SavedLines();
       EXPECT_EQ(HasLine(lines, s.keyword), yes);
@@ -206,7 +205,6 @@ TEST(YesNoSwitchTest, LockLineWithTextAfterItShowsYesAndIsSavedBare) {
     EXPECT_TRUE(ShowsSwitch(h.screen, lock, " Lock - Yes "));
   }
   SwitchRun h(lock, "; my settings\r\nLock yes, please\r\n");
-  h.Keys({key::Esc});
   h.Save();
   ASSERT_EQ(h.Run().status, 0) << h.result.errorText;
   const auto lines = h.SavedLines();
