@@ -34,7 +34,6 @@ constexpr int kHelpTopRow = 6;
 
 // What the dialogue of one setting needs besides the program.
 struct Dialogue {
-  int item;
   std::string caption;
   FieldFrame frame;
   bool number;
@@ -152,7 +151,6 @@ std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t 
 
 void FieldEntry(Program& p, int item) {
   Dialogue d;
-  d.item = item;
   d.caption = std::string(TrimRight(SettingsMenuItem(item))) + " ";
   d.number = item == kPointNetItem || item == kPacketSizeItem;
   d.max = item == kPacketSizeItem ? kPacketSizeMax : kPointNetMax;
