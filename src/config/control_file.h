@@ -12,7 +12,11 @@ class FileSystem;
 
 // Fills the record from the contents of a control file: blanks the text
 // fields, applies the keyword tests to every line, reads PACKERS blocks and
-// derives the three Yes/No states.
+// derives the three Yes/No states. Forgiving of files written by hand:
+// - a keyword line with blanks in front is stored without them;
+// - a PACKERS block keeps its first 20 lines and passes over the rest up to
+//   ENDPACKERS, so that they are not read as keyword lines;
+// - a PACKERS block that runs to the end of the file keeps the lines it read.
 void ParseControlFile(std::string_view contents, SettingsRecord& record);
 // ParseControlFile on "norva.ctl".
 void ReadControlFile(FileSystem& files, SettingsRecord& record);

@@ -49,7 +49,8 @@ void DrawTitleScreen(Program& p) {
   s.Print(std::string(21 * 80, static_cast<char>(0xB0)));
   Colour(p, 4, 0);
   s.Print(std::string(80, static_cast<char>(0xCD)));
-  Colour(p, 0, 15);
+  // Black on bright white; monochrome shows the title bright white on black.
+  p.MonoMode ? s.SetForeground(15) : s.SetColour(0, 15);
   s.Locate(15, 30);
   s.PrintLine(kTitle);
   s.Locate(17, 23);
