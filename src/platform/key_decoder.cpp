@@ -320,7 +320,9 @@ void KeyDecoder::FinishSs3(unsigned char final, std::vector<int>& keys) {
     case 'H': case 'F':
     case 'P': case 'Q': case 'R': case 'S':
       return LetterKey(final, m, keys);
-    case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y':  // PuTTY's VT100+ F5..F10
+    // PuTTY's VT100+ F5..F10 (ESC O X is also the keypad = of DEC and Mac
+    // keypads, which PC keyboards lack).
+    case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y':
       return Finish(FunctionKey(final - 'T' + 5, m), final - 'T' + 5, keys);
     case 'a': case 'b': case 'c': case 'd':  // rxvt: Ctrl with an arrow
       return LetterKey(static_cast<unsigned char>(final - 'a' + 'A'), KeyMods{}, keys);

@@ -27,6 +27,7 @@
 // - A lone byte from 80h up that is no UTF-8 is taken as a CP437 byte (a
 //   terminal set to CP437 or Latin-1); a UTF-8 character is its CP437 code,
 //   or dropped when CP437 has none (or has it only among the control codes).
+//   8-bit controls (9Bh for CSI) are not read: those bytes are characters.
 // - An incomplete sequence is given up when escDelayMs pass without a byte:
 //   ESC alone is Esc, ESC [ or ESC O alone is Esc and that character, anything
 //   longer is dropped.

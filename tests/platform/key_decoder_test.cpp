@@ -277,6 +277,7 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
       {"\x1b[5x\x1b[99~\x1b[1;2;3;4;5A\x1b[1 qz", {'z'}},
       {"\x1bO5E\x1bOZz", {'z'}},
       {"\x1b[" + junk + "mz", {'z'}},               // too long to keep
+      {"\x1b[1" + std::string(40, ':') + "Hz", {'z'}},  // its kept start would be Home
       {"\x1b[1;5\x07", {key::CtrlG}},               // cut short by a control byte
       {"\x1b[1;\x1b[A", {key::Up}},                 // cut short by ESC
       {"\x1b]0;x\x1b[B", {key::Down}},
