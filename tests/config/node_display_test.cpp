@@ -17,24 +17,10 @@ namespace {
 
 using test::Address;
 
-// A help file whose pages hold the given lines, each page ended by a "!" line.
-std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages) {
-  const int last = pages.empty() ? 0 : pages.rbegin()->first;
-  std::string bytes(static_cast<std::size_t>(last) * 868, ' ');
-  for (const auto& [page, lines] : pages) {
-    std::string record;
-    for (const std::string& line : lines) record += (line + std::string(62, ' ')).substr(0, 62);
-    record += "!" + std::string(61, ' ');
-    record.resize(868, ' ');
-    bytes.replace(static_cast<std::size_t>(page - 1) * 868, 868, record);
-  }
-  return bytes;
-}
-
 // A program whose help file has a two-line page 1, opened on the node screen.
 struct NodeScreen : test::ProgramHarness {
   NodeScreen() {
-    dir.Write("nv_man.hlp", HelpFileBytes({{1, {"These are the addresses of QUICKCFG.DAT.", "Press a key."}}}));
+    dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {"These are the addresses of QUICKCFG.DAT.", "Press a key."}}}));
     Keys({'N', key::Enter});  // the menu bar's Norva, then Node, the settings menu's first entry
   }
 };

@@ -46,15 +46,9 @@ inline void SaveFromSubmenu(ProgramHarness& h) {
 
 // A help file whose page k (1..pages) holds the line "Help page k" and ends there.
 inline std::string HelpFile(int pages) {
-  std::string bytes;
-  for (int k = 1; k <= pages; ++k) {
-    std::string page(868, ' ');
-    const std::string line = "Help page " + std::to_string(k);
-    page.replace(0, line.size(), line);
-    page[62] = '!';
-    bytes += page;
-  }
-  return bytes;
+  std::map<int, std::vector<std::string>> lines;
+  for (int k = 1; k <= pages; ++k) lines[k] = {"Help page " + std::to_string(k)};
+  return HelpFileBytes(lines);
 }
 
 }  // namespace nv::test

@@ -15,20 +15,6 @@
 namespace nv {
 namespace {
 
-// A help file whose pages hold the given lines, each page ended by a "!" line.
-std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages) {
-  const int last = pages.empty() ? 0 : pages.rbegin()->first;
-  std::string bytes(static_cast<std::size_t>(last) * 868, ' ');
-  for (const auto& [page, lines] : pages) {
-    std::string record;
-    for (const std::string& line : lines) record += (line + std::string(62, ' ')).substr(0, 62);
-    record += "!" + std::string(61, ' ');
-    record.resize(868, ' ');
-    bytes.replace(static_cast<std::size_t>(page - 1) * 868, 868, record);
-  }
-  return bytes;
-}
-
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -55,7 +41,7 @@ struct SwitchRun : test::ProgramHarness {
   explicit SwitchRun(const Switch& s, const std::string& controlFile = "") {
     GiveQuickCfg({{2, 280, 1, 0}});
     if (!controlFile.empty()) dir.Write("norva.ctl", controlFile);
-    dir.Write("nv_man.hlp", HelpFileBytes({{2, {"Lock help."}}, {5, {"ZoneStrip help."}}, {10, {"UseLog help."}}}));
+    dir.Write("nv_man.hlp", test::HelpFileBytes({{2, {"Lock help."}}, {5, {"ZoneStrip help."}}, {10, {"UseLog help."}}}));
     Keys({'N'});
     for (int i = 0; i < s.downs; ++i) Keys({key::Down});
     Keys({key::Enter});

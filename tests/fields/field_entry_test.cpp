@@ -35,14 +35,13 @@ std::string Times(const std::string& s, int n) {
 
 // A help file of 18 pages, page k showing the one line "Help page kk".
 std::string HelpFileBytes() {
-  std::string bytes;
+  std::map<int, std::vector<std::string>> pages;
   for (int page = 1; page <= 18; ++page) {
     char line[32];
     std::snprintf(line, sizeof line, "Help page %02d", page);
-    std::string record = CutOrPad(line, 62) + CutOrPad("!", 62);
-    bytes += CutOrPad(record, 868);
+    pages[page] = {line};
   }
-  return bytes;
+  return test::HelpFileBytes(pages);
 }
 
 // ---- pure helpers ----
