@@ -2,6 +2,10 @@
 // which every path and number setting is changed.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 namespace nv {
 
 struct Program;
@@ -10,5 +14,25 @@ struct Program;
 // with program.FieldHelpPage; returns when the operator presses Esc in the
 // item/Help menu, EntryBuffer holding the value taken last.
 void FieldEntry(Program& program, int item);
+
+// n / 2 rounded to the nearest whole number, a half to the even neighbour.
+int HalfRoundedToEven(int n);
+
+// Where the dialogue of one setting stands on the screen (columns from 1).
+struct FieldFrame {
+  int menuColumn;  // left border of the item/Help menu's box
+  int menuWidth;   // that box's right border is menuColumn + menuWidth
+  int fieldColumn; // first cell of the value field
+  int boxRight;    // right border of the edit box (its left is fieldColumn - 2)
+};
+// The frame for a caption of captionLength characters and a value of width
+// characters; numbers stand three columns further right.
+FieldFrame FrameOfField(int captionLength, int width, bool number);
+
+// The edit text read as a whole number: the digits in order, blanks anywhere
+// skipped, a leading minus sign taken, reading stopped at any other character
+// (no digit reads as 0). Nothing when the number lies outside 0..max; a digit
+// string of any length is simply out of range.
+std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t max);
 
 }  // namespace nv

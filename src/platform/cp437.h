@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace nv {
 
@@ -16,5 +17,20 @@ const std::string& Cp437ToUtf8(std::uint8_t ch);
 
 // A string of CP437 bytes as UTF-8 text.
 std::string Cp437StringToUtf8(const std::string& text);
+
+// The CP437 code whose glyph is the code point cp, or -1 when CP437 has none.
+// U+0020 gives 20h (not 00h, which is also shown as a blank).
+int UnicodeToCp437(char32_t cp);
+
+// The UTF-8 sequence at the start of bytes: its length when it is complete and
+// valid (cp is set), 0 when bytes are too short to tell (a valid start that
+// needs more bytes), -1 when they are no valid UTF-8 (overlong forms and
+// surrogates included).
+int DecodeUtf8(std::string_view bytes, char32_t& cp);
+
+// UTF-8 text as CP437 bytes, the reverse of Cp437StringToUtf8: characters that
+// CP437 lacks are left out; a byte that is not part of a valid UTF-8 sequence
+// is taken as a CP437 byte already.
+std::string Utf8ToCp437(std::string_view text);
 
 }  // namespace nv

@@ -2,6 +2,35 @@
 // codes (keys.h). Pure code: bytes and the time in, keys out, so that it can
 // be tested with tables of byte strings; the clock for the Esc delay is the
 // caller's.
+//
+// It understands the keys of xterm-likes (CSI and SS3 forms with modifier
+// parameters, the CSI u and CSI 27;m;k~ forms of modified keys), rxvt (the
+// $ ^ @ suffixes), PuTTY, tmux, screen and the Linux console (ESC [ [ A..E,
+// and the shift state of the kernel where the bytes cannot tell). The choices
+// where a terminal key has no code of its own:
+// - Modifiers a key has no code for are dropped: Shift-Home is Home, Ctrl-Up
+//   is Up, Ctrl-Shift-F1 is Ctrl-F1 (on a function key Alt goes before Ctrl
+//   and Ctrl before Shift, as on the PC keyboard). A character with Ctrl is
+//   its control code; a character with Alt has no code and is dropped.
+// - ESC [ 23~ .. 34~ are Shift-F1..F10 (rxvt, PuTTY and the Linux console
+//   send them so), which makes the F11 and F12 of xterm Shift-F1 and Shift-F2.
+// - ESC before a function key's sequence is Alt (Alt-F1..F10). ESC before
+//   any other key or sequence is the Esc key, followed by that key: a
+//   terminal whose Alt sends ESC gives nothing the program knows, while Esc
+//   typed just before another key on a slow link is common, and must not get
+//   lost. ESC ESC is two Esc keys when nothing follows.
+// - Sequences it does not know (mouse reports, focus events, bracketed paste
+//   markers, answers to queries, OSC and DCS strings) are dropped whole.
+// - NUL (Ctrl-Space) is dropped; other control bytes are keys of their own
+//   code. LF right after CR is the second half of one Enter (telnet and
+//   some serial terminals send CR LF for Enter); LF alone is Ctrl-Enter.
+// - A lone byte from 80h up that is no UTF-8 is taken as a CP437 byte (a
+//   terminal set to CP437 or Latin-1); a UTF-8 character is its CP437 code,
+//   or dropped when CP437 has none (or has it only among the control codes).
+//   8-bit controls (9Bh for CSI) are not read: those bytes are characters.
+// - An incomplete sequence is given up when escDelayMs pass without a byte:
+//   ESC alone is Esc, ESC [ or ESC O alone is Esc and that character, anything
+//   longer is dropped.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +52,13 @@ struct KeyDecoderOptions {
   std::function<int()> consoleModifiers;
 };
 
+// The modifier keys held with a key, as a sequence or the kernel tells them.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(KeyDecoderOptions options = {});
@@ -36,9 +72,41 @@ class KeyDecoder {
   int TimeoutMs(std::int64_t nowMs) const;
 
  private:
+  enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Mouse, String, StringEsc, Utf8 };
+  void Byte(unsigned char c, std::vector<int>& keys);
+  void Ground(unsigned char c, std::vector<int>& keys);
+  void EscByte(unsigned char c, std::vector<int>& keys);
+  void CsiByte(unsigned char c, std::vector<int>& keys);
+  void Ss3Byte(unsigned char c, std::vector<int>& keys);
+  void Utf8Byte(unsigned char c, std::vector<int>& keys);
+  void FinishCsi(unsigned char final, std::vector<int>& keys);
+  void FinishSs3(unsigned char final, std::vector<int>& keys);
+  // Ends the pending sequence with the key code (0 for none); fkey is the
+  // number of a function key, which an ESC before the sequence makes Alt.
+  void Finish(int code, int fkey, std::vector<int>& keys);
+  // Gives up the pending sequence and takes c afresh.
+  void Abandon(unsigned char c, std::vector<int>& keys);
+  void Expire(std::vector<int>& keys);
+  int ByteKey(unsigned char c) const;
+  int PlainKey(unsigned char c);
+  int CharacterKey(int code, const KeyMods& mods) const;
+  // The keys of CSI and SS3 sequences ending in a letter, and of ESC [ n ~.
+  void LetterKey(unsigned char final, const KeyMods& mods, std::vector<int>& keys);
+  void NumberedKey(int n, KeyMods mods, std::vector<int>& keys);
+  KeyMods ConsoleModifiers() const;
+
   KeyDecoderOptions options_;
-  std::string pending_;
-  std::int64_t pendingSince_ = 0;
+  State state_ = State::Ground;
+  bool escPrefix_ = false;    // an ESC came before the pending sequence's own
+  std::string seq_;           // parameter and intermediate bytes, or UTF-8 bytes
+  bool overflow_ = false;     // seq_ is full: the sequence is dropped at its end
+  bool stringBody_ = false;   // an OSC or DCS string has content
+  unsigned char introducer_ = 0;
+  int skip_ = 0;              // bytes of a mouse report still to come
+  std::int64_t now_ = 0;
+  std::int64_t lastByteMs_ = 0;
+  bool afterCr_ = false;
+  std::int64_t crMs_ = 0;
 };
 
 }  // namespace nv

@@ -62,6 +62,19 @@ std::string QuickCfgBytes(const std::vector<Address>& addresses) {
   return bytes;
 }
 
+std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages) {
+  const int last = pages.empty() ? 0 : pages.rbegin()->first;
+  std::string bytes(static_cast<std::size_t>(last) * 868, ' ');
+  for (const auto& [page, lines] : pages) {
+    std::string record;
+    for (const std::string& line : lines) record += (line + std::string(62, ' ')).substr(0, 62);
+    record += "!" + std::string(61, ' ');
+    record.resize(868, ' ');
+    bytes.replace(static_cast<std::size_t>(page - 1) * 868, 868, record);
+  }
+  return bytes;
+}
+
 void ProgramHarness::GiveQuickCfg(const std::vector<Address>& addresses) {
   dir.Write("QUICKCFG.DAT", QuickCfgBytes(addresses));
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct Address {
 
 // A QUICKCFG.DAT of 1421 bytes holding the addresses in slots 1.. (zeros elsewhere).
 std::string QuickCfgBytes(const std::vector<Address>& addresses);
+
+// An nv_man.hlp whose pages hold the given lines, each page ended by a "!"
+// line; pages not given are blank.
+std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages);
 
 class ProgramHarness {
  public:

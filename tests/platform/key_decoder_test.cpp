@@ -1,0 +1,395 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace nv {
+namespace {
+
+using key::AltF;
+using key::CtrlF;
+using key::F;
+using key::ShiftF;
+
+struct Case {
+  std::string bytes;
+  std::vector<int> keys;
+};
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) {
+      out += "ESC ";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Feeds the bytes in chunks cut at the given positions, all at time 0.
+std::vector<int> DecodeSplit(const std::string& bytes, const std::vector<std::size_t>& cuts,
+                             const KeyDecoderOptions& options, bool* pending = nullptr) {
+  KeyDecoder decoder(options);
+  std::vector<int> keys;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    decoder.Feed(std::string_view(bytes).substr(from, cut - from), 0, keys);
+    from = cut;
+  }
+  decoder.Feed(std::string_view(bytes).substr(from), 0, keys);
+  if (pending) *pending = decoder.TimeoutMs(0) != -1;
+  return keys;
+}
+
+// Every key of a complete sequence comes at once, with nothing left waiting,
+// and the keys are the same wherever the bytes are split: at any one point,
+// and one byte per call.
+void ExpectKeys(const std::vector<Case>& table, const KeyDecoderOptions& options = {}) {
+  for (const Case& c : table) {
+    SCOPED_TRACE("bytes: " + Printable(c.bytes));
+    bool pending = false;
+    EXPECT_EQ(DecodeSplit(c.bytes, {}, options, &pending), c.keys);
+    EXPECT_FALSE(pending) << "a complete sequence is left waiting";
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
+      EXPECT_EQ(DecodeSplit(c.bytes, {cut}, options), c.keys) << "split at " << cut;
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < c.bytes.size(); ++i) everyByte.push_back(i);
+    EXPECT_EQ(DecodeSplit(c.bytes, everyByte, options), c.keys) << "one byte per call";
+  }
+}
+
+TEST(KeyDecoderTest, PlainBytes) {
+  ExpectKeys({
+      {"aZ~ 9", {'a', 'Z', '~', ' ', '9'}},
+      {"\r", {key::Enter}},
+      {"\n", {key::CtrlEnter}},
+      {"\r\n", {key::Enter}},  // CR LF from telnet and some serial terminals is one Enter
+      {std::string("\r\0", 2), {key::Enter}},  // and so is telnet's CR NUL
+      {"\r\r\n\n", {key::Enter, key::Enter, key::CtrlEnter}},
+      {"\t", {key::Tab}},
+      {"\x07", {key::CtrlG}},
+      {"\x01", {key::CtrlA}},
+      {"\x02\x06\x0b\x1f", {2, 6, 11, 31}},  // refused later with a bell
+      {std::string("\0", 1), {}},            // NUL (Ctrl-Space) is dropped
+  });
+}
+
+TEST(KeyDecoderTest, EraseCharacterIsBackspaceAndTheOtherIsCtrlBackspace) {
+  KeyDecoderOptions del;
+  del.eraseChar = 0x7F;
+  ExpectKeys({{"\x7f", {key::Backspace}}, {"\x08", {key::CtrlBackspace}}}, del);
+  KeyDecoderOptions ctrlH;
+  ctrlH.eraseChar = 0x08;
+  ExpectKeys({{"\x08", {key::Backspace}}, {"\x7f", {key::CtrlBackspace}}}, ctrlH);
+  KeyDecoderOptions none;  // no erase character set: 7Fh, as most terminals send
+  none.eraseChar = 0;
+  ExpectKeys({{"\x7f", {key::Backspace}}, {"\x08", {key::CtrlBackspace}}}, none);
+  // The extended forms are Ctrl-Backspace whatever the erase character.
+  ExpectKeys({{"\x1b[127;5u", {key::CtrlBackspace}}, {"\x1b[127u", {key::Backspace}}}, ctrlH);
+}
+
+TEST(KeyDecoderTest, Xterm) {
+  ExpectKeys({
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {key::Up, key::Down, key::Right, key::Left}},
+      {"\x1bOA\x1bOD", {key::Up, key::Left}},  // application cursor keys
+      {"\x1b[H\x1b[F\x1bOH\x1bOF", {key::Home, key::End, key::Home, key::End}},
+      {"\x1b[1;5H", {key::CtrlHome}},
+      {"\x1b[1;5F", {key::CtrlEnd}},
+      {"\x1b[5H", {key::CtrlHome}},  // modifier as the only parameter
+      {"\x1b[1;2H\x1b[1;3F", {key::Home, key::End}},  // Shift-Home, Alt-End: no codes of their own
+      {"\x1b[1;5A\x1b[1;6D\x1b[1;2B", {key::Up, key::Left, key::Down}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {key::Ins, key::Del, key::PgUp, key::PgDn}},
+      {"\x1b[3;5~\x1b[5;2~", {key::Del, key::PgUp}},
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {F(1), F(2), F(3), F(4)}},
+      {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {F(5), F(6), F(7), F(8), F(9), F(10)}},
+      {"\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[1;9S", {ShiftF(1), CtrlF(2), AltF(3), AltF(4)}},
+      {"\x1b[1;6P\x1b[1;7P\x1b[1;4P", {CtrlF(1), AltF(1), AltF(1)}},  // Alt before Ctrl before Shift
+      {"\x1b[15;2~\x1b[17;5~\x1b[21;3~", {ShiftF(5), CtrlF(6), AltF(10)}},
+      {"\x1bO2P\x1bO5Q\x1bO3R\x1bO1;5S", {ShiftF(1), CtrlF(2), AltF(3), CtrlF(4)}},
+      {"\x1b[23~\x1b[24~", {ShiftF(1), ShiftF(2)}},  // F11 and F12 share Shift-F1 and F2's bytes
+      {"\x1b[Z", {key::ShiftTab}},
+      // Keys sent in the CSI u and modifyOtherKeys forms.
+      {"\x1b[13;5u\x1b[27;5;13~", {key::CtrlEnter, key::CtrlEnter}},
+      {"\x1b[13u\x1b[13;2u", {key::Enter, key::Enter}},
+      {"\x1b[127;5u\x1b[27;5;127~\x1b[8;5u", {key::CtrlBackspace, key::CtrlBackspace, key::CtrlBackspace}},
+      {"\x1b[127u\x1b[9;2u\x1b[9u\x1b[27u", {key::Backspace, key::ShiftTab, key::Tab, key::Esc}},
+      {"\x1b[97;5u\x1b[103;5u\x1b[27;5;103~", {key::CtrlA, key::CtrlG, key::CtrlG}},
+      {"\x1b[97u\x1b[97;2u\x1b[27;2;65~", {'a', 'A', 'A'}},
+      {"\x1b[97;3u\x1b[49;5u", {}},  // Alt-a and Ctrl-1 have no codes
+      {"\x1b[233u\x1b[8364u", {0x82}},  // e acute; the euro sign has no CP437 code
+      {"\x1b[97;1:3u\x1b[57399u", {}},  // a key release; a private-use key
+      // ESC before a key: Alt for a function key, else the Esc key and the key.
+      {"\x1b\x1bOP\x1b\x1b[1;2Q", {AltF(1), AltF(2)}},
+      {"\x1b\x1b[A", {key::Esc, key::Up}},
+      {"\x1b" "a\x1b\r", {key::Esc, 'a', key::Esc, key::Enter}},
+      {"\x1b\x1b\x1b[21~", {key::Esc, AltF(10)}},
+  });
+}
+
+TEST(KeyDecoderTest, Rxvt) {
+  ExpectKeys({
+      {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {F(1), F(2), F(3), F(4)}},
+      {"\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~",
+       {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(4), ShiftF(5)}},
+      {"\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
+       {ShiftF(6), ShiftF(7), ShiftF(8), ShiftF(9), ShiftF(10)}},
+      {"\x1b[11^\x1b[15^\x1b[21^", {CtrlF(1), CtrlF(5), CtrlF(10)}},
+      {"\x1b[23^\x1b[34^", {CtrlF(1), CtrlF(10)}},  // Ctrl-Shift: Ctrl wins
+      {"\x1b[7~\x1b[8~\x1b[7^\x1b[8^", {key::Home, key::End, key::CtrlHome, key::CtrlEnd}},
+      {"\x1b[7$\x1b[8@", {key::Home, key::CtrlEnd}},
+      {"\x1b[7$x\x1b[2$5", {key::Home, 'x', key::Ins, '5'}},  // $ ends the key
+      {"\x1b[3^\x1b[5$\x1b[6@", {key::Del, key::PgUp, key::PgDn}},
+      {"\x1b[a\x1b[d\x1bOa\x1bOc", {key::Up, key::Left, key::Up, key::Right}},  // Shift- and Ctrl-arrows
+      {"\x1bOM\x1bOp\x1bOy\x1bOk\x1bOj\x1bOn", {key::Enter, '0', '9', '+', '*', '.'}},  // keypad
+      {"\x1b\x1b[11~\x1b\x1b[15~", {AltF(1), AltF(5)}},
+      {"\x1b\x1b[7^", {key::Esc, key::CtrlHome}},
+  });
+}
+
+TEST(KeyDecoderTest, Putty) {
+  ExpectKeys({
+      // ESC [n~ function keys (the default), with Shift as F11..F20.
+      {"\x1b[11~\x1b[15~\x1b[21~", {F(1), F(5), F(10)}},
+      {"\x1b[23~\x1b[34~", {ShiftF(1), ShiftF(10)}},
+      {"\x1b[1~\x1b[4~\x1b[2~\x1b[3~", {key::Home, key::End, key::Ins, key::Del}},
+      // Linux, VT400 / Xterm R6 and VT100+ function keys.
+      {"\x1b[[A\x1b[[E\x1b[17~", {F(1), F(5), F(6)}},
+      {"\x1bOP\x1bOS\x1b[15~", {F(1), F(4), F(5)}},
+      {"\x1bOT\x1bOY", {F(5), F(10)}},
+      // Xterm 216+ function keys and xterm-style modified arrows.
+      {"\x1b[1;5P\x1b[15;5~\x1b[1;2S", {CtrlF(1), CtrlF(5), ShiftF(4)}},
+      {"\x1b[1;5D\x1bOA", {key::Left, key::Up}},
+      {"\x1b\x1b[11~\x1b\x1bOP\x1b\x1b[[B", {AltF(1), AltF(1), AltF(2)}},  // Alt sends ESC first
+      {"\x1b[Z", {key::ShiftTab}},
+  });
+}
+
+TEST(KeyDecoderTest, TmuxAndScreen) {
+  ExpectKeys({
+      {"\x1b[1~\x1b[4~\x1b[5~\x1b[6~", {key::Home, key::End, key::PgUp, key::PgDn}},
+      {"\x1bOP\x1bOQ\x1b[15~\x1b[21~", {F(1), F(2), F(5), F(10)}},
+      {"\x1bOA\x1bOB\x1bOC\x1bOD", {key::Up, key::Down, key::Right, key::Left}},
+      {"\x1b[1;5H\x1b[1;5F", {key::CtrlHome, key::CtrlEnd}},  // xterm-keys on
+      {"\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1b[20;3~", {ShiftF(1), CtrlF(1), AltF(1), AltF(9)}},
+      {"\x1bOw\x1bOn\x1bOm\x1bOo\x1bOl\x1bOM", {'7', '.', '-', '/', ',', key::Enter}},  // keypad forms
+      {"\x1bOE\x1b[E\x1b[G", {}},  // keypad 5 has no code
+      {"\x1b[13;5u\x1b[27;5;13~\x1b[9;5u", {key::CtrlEnter, key::CtrlEnter, key::Tab}},  // extended-keys
+      {"\x1b\x1bOP\x1b\x1b[15~", {AltF(1), AltF(5)}},
+  });
+}
+
+TEST(KeyDecoderTest, LinuxConsole) {
+  ExpectKeys({
+      {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {F(1), F(2), F(3), F(4), F(5)}},
+      {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {F(6), F(7), F(8), F(9), F(10)}},
+      {"\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~",
+       {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(4), ShiftF(5), ShiftF(6), ShiftF(7), ShiftF(8)}},
+      {"\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {key::Home, key::End, key::Ins, key::Del, key::PgUp, key::PgDn}},
+      {"\x1b[A\x1b[D", {key::Up, key::Left}},
+      {"\x1b[[F\x1b[[Az", {F(1), 'z'}},  // an unknown ESC [ [ form is dropped
+      {"\x1b\x1b[[A", {AltF(1)}},
+  });
+}
+
+TEST(KeyDecoderTest, LinuxConsoleAsksTheKernelForTheModifiers) {
+  constexpr int kShift = 1, kCtrl = 4, kAlt = 8, kCtrlRight = 0x80;
+  struct ModCase {
+    std::string bytes;
+    int state;
+    std::vector<int> keys;
+  };
+  const std::vector<ModCase> table = {
+      {"\x1b[[A", 0, {F(1)}},
+      {"\x1b[[A", kShift, {ShiftF(1)}},
+      {"\x1b[[A", kCtrl, {CtrlF(1)}},
+      {"\x1b[[A", kAlt, {AltF(1)}},
+      {"\x1b[[E", kShift | kCtrl, {CtrlF(5)}},
+      {"\x1b[17~", kShift, {ShiftF(6)}},
+      {"\x1b[21~", kCtrl, {CtrlF(10)}},
+      {"\x1b[23~", kCtrl, {CtrlF(1)}},  // the console's Shift-F1 with Ctrl
+      {"\x1b[1~", kCtrl, {key::CtrlHome}},
+      {"\x1b[4~", kCtrlRight, {key::CtrlEnd}},
+      {"\x1b[1~", kShift, {key::Home}},
+      {"\x1b[A", kCtrl, {key::Up}},
+      {"\t", kShift, {key::ShiftTab}},
+      {"\t", 0, {key::Tab}},
+      {"\r", kCtrl, {key::CtrlEnter}},
+      {"\x7f", kCtrl, {key::CtrlBackspace}},
+      {"a", kCtrl | kAlt, {'a'}},  // characters carry their own modifiers
+      {"\x1b[1;2P", kCtrl, {ShiftF(1)}},  // modifiers sent in the sequence win
+      {"\x1b[1;5H", 0, {key::CtrlHome}},
+      {"\x1b\x1b[[B", 0, {AltF(2)}},
+  };
+  for (const ModCase& c : table) {
+    KeyDecoderOptions options;
+    options.consoleModifiers = [&c] { return c.state; };
+    SCOPED_TRACE("shift state " + std::to_string(c.state));
+    ExpectKeys({{c.bytes, c.keys}}, options);
+  }
+}
+
+TEST(KeyDecoderTest, Utf8IsTakenAsCp437) {
+  ExpectKeys({
+      {"\xc3\xa9", {0x82}},             // e acute
+      {"\xe2\x94\x80\xe2\x96\x91", {0xC4, 0xB0}},  // box drawing, light shade
+      {"\xc3\x9f\xc2\xa0", {0xE1, 0xFF}},  // sharp s, no-break space
+      {"\xe2\x82\xac", {}},             // euro sign: not in CP437
+      {"\xf0\x9f\x98\x80", {}},         // an emoji
+      {"\xe2\x98\xba\xe2\x99\xaa", {}},  // the glyphs of 01h and 0Dh are not Ctrl-A and Enter
+      // Bytes that are no UTF-8 are CP437 bytes.
+      {"\x82\x9a", {0x82, 0x9A}},
+      {"\xc3" "a", {0xC3, 'a'}},
+      {"\xe2\x94x", {0xE2, 0x94, 'x'}},
+      {"\xc0\x80\xff", {0xC0, 0x80, 0xFF}},  // overlong form, FFh
+      {"\xed\xa0\x80", {0xED, 0xA0, 0x80}},  // a surrogate
+      {"\xc3\x1b[A", {0xC3, key::Up}},
+  });
+}
+
+TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
+  const std::string junk(1000, '1');
+  ExpectKeys({
+      {"\x1b[200~ab\x1b[201~z", {'a', 'b', 'z'}},  // bracketed paste: the markers go
+      {"\x1b[I\x1b[Oz", {'z'}},                     // focus in and out
+      {"\x1b]11;rgb:0000/0000/0000\x07z", {'z'}},   // OSC ended by BEL
+      {"\x1b]0;title\x1b\\z", {'z'}},               // OSC ended by ST
+      {"\x1bP1$r0m\x1b\\z", {'z'}},                 // DCS
+      {"\x1b_Gi=1;OK\x1b\\z", {'z'}},               // APC
+      {"\x1b[<0;10;5M\x1b[<0;10;5mz", {'z'}},       // SGR mouse
+      {"\x1b[M !!z", {'z'}},                        // X10 mouse, its three bytes too
+      {"\x1b[M`\xe0\xffz", {'z'}},
+      {"\x1b[32;5;6Mz", {'z'}},                     // urxvt mouse
+      {"\x1b[?62;22c\x1b[12;40R\x1b[?2004;1$yz", {'z'}},  // answers to queries
+      {"\x1b[5x\x1b[99~\x1b[1;2;3;4;5A\x1b[1 qz", {'z'}},
+      {"\x1bO5E\x1bOZz", {'z'}},
+      {"\x1b[" + junk + "mz", {'z'}},               // too long to keep
+      {"\x1b[1" + std::string(40, ':') + "Hz", {'z'}},  // its kept start would be Home
+      {"\x1b[1;5\x07", {key::CtrlG}},               // cut short by a control byte
+      {"\x1b[1;\x1b[A", {key::Up}},                 // cut short by ESC
+      {"\x1b]0;x\x1b[B", {key::Down}},
+  });
+}
+
+TEST(KeyDecoderTest, LoneEscWaitsForTheDelay) {
+  KeyDecoder d;
+  std::vector<int> keys;
+  d.Feed("\x1b", 1000, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(d.TimeoutMs(1000), 25);
+  d.Tick(1024, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(d.TimeoutMs(1024), 1);
+  d.Tick(1025, keys);
+  EXPECT_EQ(keys, std::vector<int>{key::Esc});
+  EXPECT_EQ(d.TimeoutMs(1025), -1);
+  d.Tick(2000, keys);
+  EXPECT_EQ(keys, std::vector<int>{key::Esc});
+}
+
+TEST(KeyDecoderTest, EscDelayComesFromTheOptions) {
+  KeyDecoderOptions options;
+  options.escDelayMs = 100;
+  KeyDecoder d(options);
+  std::vector<int> keys;
+  d.Feed("\x1b", 0, keys);
+  EXPECT_EQ(d.TimeoutMs(0), 100);
+  d.Tick(99, keys);
+  d.Feed("OP", 99, keys);
+  EXPECT_EQ(keys, std::vector<int>{F(1)});
+}
+
+// Each step feeds bytes at a time (or ticks when bytes is empty); the keys
+// are those delivered by the end.
+struct TimedStep {
+  std::int64_t at;
+  std::string bytes;
+};
+struct TimedCase {
+  const char* what;
+  std::vector<TimedStep> steps;
+  std::vector<int> keys;
+};
+
+TEST(KeyDecoderTest, SequencesSplitInTime) {
+  const std::vector<TimedCase> table = {
+      {"ESC then [A soon after is Up", {{0, "\x1b"}, {10, "[A"}, {100, ""}}, {key::Up}},
+      {"ESC then [A after the delay is typed", {{0, "\x1b"}, {40, "[A"}, {100, ""}},
+       {key::Esc, '[', 'A'}},
+      {"the delay restarts with every byte", {{0, "\x1b[1"}, {20, ";5"}, {40, "H"}}, {key::CtrlHome}},
+      {"ESC then a letter is Esc at once", {{0, "\x1b"}, {5, "a"}}, {key::Esc, 'a'}},
+      {"ESC ESC is two Esc", {{0, "\x1b"}, {5, "\x1b"}, {100, ""}}, {key::Esc, key::Esc}},
+      {"ESC [ alone is Esc and [", {{0, "\x1b["}, {100, ""}}, {key::Esc, '['}},
+      {"ESC O alone is Esc and O", {{0, "\x1bO"}, {100, ""}}, {key::Esc, 'O'}},
+      {"an unfinished sequence is dropped", {{0, "\x1b[1;5"}, {100, ""}, {110, "H"}}, {'H'}},
+      {"an unfinished ESC [ [ is dropped", {{0, "\x1b[["}, {100, ""}}, {}},
+      {"a lone UTF-8 lead byte is a CP437 byte", {{0, "\xc3"}, {100, ""}}, {0xC3}},
+      {"a UTF-8 character split in time", {{0, "\xe2\x94"}, {10, "\x80"}}, {0xC4}},
+      {"LF long after CR is Ctrl-Enter", {{0, "\r"}, {100, "\n"}}, {key::Enter, key::CtrlEnter}},
+  };
+  for (const TimedCase& c : table) {
+    KeyDecoder d;
+    std::vector<int> keys;
+    for (const TimedStep& step : c.steps) {
+      if (step.bytes.empty()) {
+        d.Tick(step.at, keys);
+      } else {
+        d.Feed(step.bytes, step.at, keys);
+      }
+    }
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(d.TimeoutMs(1000), -1) << c.what;
+  }
+}
+
+// Random byte strings rich in the bytes of sequences: the keys never depend on
+// where the bytes are cut, and every key is one the program knows.
+TEST(KeyDecoderTest, AnyBytesGiveKnownKeysWhereverCut) {
+  std::set<int> known = {key::ShiftTab, key::Home, key::Up, key::PgUp, key::Left, key::Right,
+                         key::End, key::Down, key::PgDn, key::Ins, key::Del, key::CtrlEnd,
+                         key::CtrlHome};
+  for (int n = 1; n <= 10; ++n) known.insert({F(n), ShiftF(n), CtrlF(n), AltF(n)});
+  static const char kAlphabet[] =
+      "\x1b\x1b\x1b[[O;;15~^$@ABHPZMuac\r\n\x7f\x08\x07\x00\xc3\xa9\xe2\x94\x80]\\:<?";
+  const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);
+  std::mt19937 random(12345);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    const int length = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+    SCOPED_TRACE("bytes: " + Printable(bytes));
+    KeyDecoder whole;
+    std::vector<int> expected;
+    whole.Feed(bytes, 0, expected);
+    whole.Tick(1000, expected);
+    EXPECT_EQ(whole.TimeoutMs(1000), -1);
+    for (int k : expected) {
+      EXPECT_TRUE((k >= 1 && k <= 255) || known.count(k)) << "key " << k;
+    }
+    KeyDecoder pieces;
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t len = 1 + random() % 4;
+      pieces.Feed(std::string_view(bytes).substr(i, len), 0, keys);
+      i += len;
+    }
+    pieces.Tick(1000, keys);
+    EXPECT_EQ(keys, expected);
+  }
+}
+
+}  // namespace
+}  // namespace nv
