@@ -1,11 +1,13 @@
 #include "editors/packers.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "config/text_field.h"
 #include "editors/edit_box.h"
 #include "fields/help.h"
+#include "platform/text_screen.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
 #include "shell/screens.h"
@@ -32,8 +34,25 @@ int PackerPickList(Program& p) {
   return PickFromHangingList(p, {22, count + 3, 60, 23, count});
 }
 
+// True for a line the reader would take for the end of the PACKERS block
+// (ENDPACKERS after blanks, in any letter case): written into the block it
+// would cut the list short there and turn the packer lines behind it into
+// keyword lines.
+bool EndsPackersBlock(std::string_view line) {
+  constexpr std::string_view kEnd = "ENDPACKERS";
+  const std::string_view key = Trim(line);
+  if (key.size() < kEnd.size()) return false;
+  for (std::size_t i = 0; i < kEnd.size(); ++i) {
+    const char c = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
+    if (c != kEnd[i]) return false;
+  }
+  return true;
+}
+
 // Edits a new line (Add) or the picked one (Edit) and stores it. A blank text
 // adds nothing; when editing, it brings the old line back and editing goes on.
+// A line that the control file cannot hold as a packer is refused with the
+// bell, and editing goes on with the text as typed.
 void PackerEditBox(Program& p, EditMode mode, int picked) {
   p.EntryBuffer = mode == EditMode::Add ? std::string(kPackerWidth, ' ') : p.Settings.Packers[picked].Text();
   const EditBox box{CentredFieldColumn(kPackerWidth), kPackerWidth};
@@ -41,6 +60,10 @@ void PackerEditBox(Program& p, EditMode mode, int picked) {
   std::string work = CutOrPad(p.EntryBuffer, kPackerWidth);
   for (;;) {
     EditUntilEscOrEnter(p, box, kPackerAllowed, work);
+    if (EndsPackersBlock(work)) {
+      p.screen.Bell();
+      continue;
+    }
     if (HasNonBlank(work)) break;
     if (mode == EditMode::Add) return;
     // A line that was blank already (an empty line of the block) cannot be

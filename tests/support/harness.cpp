@@ -10,8 +10,9 @@
 
 namespace nv::test {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "nvman-test-XXXXXX").string();
+ScratchDir::ScratchDir(const std::filesystem::path& base) {
+  const std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
+  std::string pattern = (parent / "nvman-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
   path_ = pattern;
 }

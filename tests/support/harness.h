@@ -17,7 +17,8 @@ namespace nv::test {
 // A scratch directory, removed with its contents at the end of the test.
 class ScratchDir {
  public:
-  ScratchDir();
+  // In the system's temporary directory, or in base when one is given.
+  explicit ScratchDir(const std::filesystem::path& base = {});
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
