@@ -159,33 +159,12 @@ class CheckedFiles : public DirectoryFileSystem {
     SettingsRecord back;
     ParseControlFile(onDisk, back);
     if (FormatControlFile(back) != contents) log_.Fault("the saved control file does not read back to the same file");
-    if (program && !SameSettings(program->Settings, back)) log_.Fault("the saved control file reads back to another record");
+    if (program && !test::SameSavedSettings(program->Settings, back)) {
+      log_.Fault("the saved control file reads back to another record");
+    }
   }
 
  private:
-  // The settings a save must carry over: every field the writer writes, the
-  // states, and the packers in use.
-  static bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
-    for (TextField SettingsRecord::*f :
-         {&SettingsRecord::NodeLine, &SettingsRecord::Archiver, &SettingsRecord::PointNet, &SettingsRecord::BossNode,
-          &SettingsRecord::PacketPath, &SettingsRecord::PacketSize, &SettingsRecord::KdpPath, &SettingsRecord::LogPath,
-          &SettingsRecord::DupPath, &SettingsRecord::MailPath, &SettingsRecord::FilesPath, &SettingsRecord::ArchivePath,
-          &SettingsRecord::QuickBBSPath, &SettingsRecord::OutboundPath}) {
-      if (!(a.*f == b.*f)) return false;
-    }
-    for (int i = 1; i <= kArchivers; ++i) {
-      if (!(a.ArcCommands[i] == b.ArcCommands[i])) return false;
-    }
-    if (a.LockState != b.LockState || a.ZoneStripState != b.ZoneStripState || a.UseLogState != b.UseLogState) {
-      return false;
-    }
-    if (a.PackerCount != b.PackerCount) return false;
-    for (int i = 1; i <= a.PackerCount; ++i) {
-      if (!(a.Packers[i] == b.Packers[i])) return false;
-    }
-    return true;
-  }
-
   StormLog& log_;
 };
 

@@ -1,8 +1,8 @@
 // The invariants of the settings record and the program state that every
 // screen must keep, whatever keys it is given or file it has read: every text
 // field exactly its width, PackerCount 0..20, the three states 1 or 2, the
-// menu-bar item 1..3. Header only and free of the test framework, so that the
-// fuzz targets use it too.
+// menu-bar item 1..3; and what a save must carry over. Header only and free
+// of the test framework, so that the fuzz targets use it too.
 #pragma once
 
 #include <string>
@@ -66,6 +66,30 @@ inline std::string ProgramInvariantFault(const Program& p) {
     fault = "MenuBarItem is " + std::to_string(p.MenuBarItem);
   }
   return fault;
+}
+
+// True when b, read back from the file saved from a, holds every setting a
+// save must carry over: every field the writer writes, the three states and
+// the packers in use.
+inline bool SameSavedSettings(const SettingsRecord& a, const SettingsRecord& b) {
+  for (TextField SettingsRecord::*f :
+       {&SettingsRecord::NodeLine, &SettingsRecord::Archiver, &SettingsRecord::PointNet, &SettingsRecord::BossNode,
+        &SettingsRecord::PacketPath, &SettingsRecord::PacketSize, &SettingsRecord::KdpPath, &SettingsRecord::LogPath,
+        &SettingsRecord::DupPath, &SettingsRecord::MailPath, &SettingsRecord::FilesPath, &SettingsRecord::ArchivePath,
+        &SettingsRecord::QuickBBSPath, &SettingsRecord::OutboundPath}) {
+    if (!(a.*f == b.*f)) return false;
+  }
+  for (int i = 1; i <= kArchivers; ++i) {
+    if (!(a.ArcCommands[i] == b.ArcCommands[i])) return false;
+  }
+  if (a.LockState != b.LockState || a.ZoneStripState != b.ZoneStripState || a.UseLogState != b.UseLogState) {
+    return false;
+  }
+  if (a.PackerCount != b.PackerCount) return false;
+  for (int i = 1; i <= a.PackerCount && i <= kMaxPackers; ++i) {
+    if (!(a.Packers[i] == b.Packers[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace nv::test
