@@ -126,7 +126,7 @@ const std::vector<SaveRoad> kRoads = {
 };
 
 TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
-  int injected = 0;
+  int injected = 0, retried = 0;
   for (const SaveRoad& road : kRoads) {
     // A run without faults gives the calls of the save and the bytes it writes.
     test::ProgramHarness clean;
@@ -168,15 +168,16 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         files.failAt = static_cast<int>(at);
         files.error = EINTR;
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
-        ++injected;
+        ++retried;
         EXPECT_EQ(r.status, 0) << road.name << ", EINTR at call " << at << ": " << r.errorText;
         EXPECT_EQ(h.dir.Read(road.file), saved) << road.name << ", EINTR at call " << at;
         EXPECT_EQ(h.dir.List(), kFiles);
       }
     }
   }
-  RecordProperty("faults_injected", injected);
-  std::printf("[ faults   ] %d single-call faults injected into saves\n", injected);
+  RecordProperty("faults_injected", injected + retried);
+  std::printf("[ faults   ] %d failing calls injected into saves, each survived; %d interrupted writes retried\n",
+              injected, retried);
 }
 
 // What a child process reports of its run of the program.
