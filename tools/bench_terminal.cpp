@@ -9,8 +9,9 @@
 // whether the goals are met. Where a screen does not exist yet, the step
 // shows what it shows.
 //
-// Usage: bench_terminal [-v] [path to nvman]   (default: the nvman beside this tool)
-// -v also prints the bytes of every step.
+// Usage: bench_terminal [-v] [--cp437] [path to nvman]
+// (default: the nvman beside this tool). -v also prints the bytes of every
+// step; --cp437 runs nvman --cp437, whose glyphs are one byte each.
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -96,7 +97,7 @@ nv::TextScreen::Page HeadlessScreen(const fs::path& dir, const std::vector<Step>
 bool IsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
 // Glyph bytes of the cells that look different (a blank shows only its background).
-std::size_t ContentBytes(const nv::TextScreen::Page* before, const nv::TextScreen::Page& after) {
+std::size_t ContentBytes(const nv::TextScreen::Page* before, const nv::TextScreen::Page& after, bool cp437) {
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < after.size(); ++i) {
     const nv::Cell& b = after[i];
@@ -107,7 +108,7 @@ std::size_t ContentBytes(const nv::TextScreen::Page* before, const nv::TextScree
       differs = blank != IsBlank(a.ch) || (!blank && a.ch != b.ch) || (a.attr >> 4) != (b.attr >> 4) ||
                 (!blank && (a.attr & 15) != (b.attr & 15));
     }
-    if (differs) bytes += nv::Cp437ToUtf8(b.ch).size();
+    if (differs) bytes += cp437 ? 1 : nv::Cp437ToUtf8(b.ch).size();
   }
   return bytes;
 }
@@ -156,11 +157,13 @@ std::string Visible(const std::string& bytes) {
 }
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  bool verbose = false, cp437 = false;
   std::string nvman = DefaultNvman();
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "-v") {
       verbose = true;
+    } else if (std::string(argv[i]) == "--cp437") {
+      cp437 = true;
     } else {
       nvman = argv[i];
     }
@@ -191,12 +194,17 @@ int main(int argc, char** argv) {
     unsetenv("LC_ALL");
     unsetenv("TMUX");
     unsetenv("ESCDELAY");
-    execl(nvman.c_str(), nvman.c_str(), static_cast<char*>(nullptr));
+    if (cp437) {
+      execl(nvman.c_str(), nvman.c_str(), "--cp437", static_cast<char*>(nullptr));
+    } else {
+      execl(nvman.c_str(), nvman.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
 
   const std::vector<Step> steps = Session();
-  std::printf("nvman on a pseudo-terminal, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8\n\n");
+  std::printf("nvman%s on a pseudo-terminal, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8\n\n",
+              cp437 ? " --cp437" : "");
   std::printf("%-3s %-34s %7s %8s %6s %9s\n", "", "step", "bytes", "content", "ratio", "at 9600");
 
   bool ended = false;
@@ -209,7 +217,7 @@ int main(int argc, char** argv) {
     if (!step.bytes.empty() && write(master, step.bytes.data(), step.bytes.size()) < 0) break;
     const std::string out = Collect(master, ended);
     const nv::TextScreen::Page screen = HeadlessScreen(scratch / "headless", steps, i);
-    const std::size_t content = ContentBytes(i == 0 ? nullptr : &previous, screen);
+    const std::size_t content = ContentBytes(i == 0 ? nullptr : &previous, screen, cp437);
     previous = screen;
 
     total += out.size();

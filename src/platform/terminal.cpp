@@ -1,6 +1,5 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -24,7 +23,9 @@
 namespace nv {
 namespace {
 
-constexpr int kDefaultEscDelayMs = 25;  // as curses does
+// How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says
+// otherwise (curses waits a whole second).
+constexpr int kDefaultEscDelayMs = 25;
 
 std::int64_t NowMs() {
   using namespace std::chrono;
@@ -68,12 +69,16 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(pos, end - pos);
     pos = end + 1;
+    auto endLine = [&] {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    };
     while (static_cast<int>(word.size()) > width) {  // a word longer than a line is cut
-      if (!line.empty()) lines.push_back(line), line.clear();
+      endLine();
       lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
       word.erase(0, static_cast<std::size_t>(width));
     }
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) lines.push_back(line), line.clear();
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) endLine();
     if (!line.empty()) line += ' ';
     line += word;
   }
@@ -131,7 +136,7 @@ struct Terminal::Impl {
   Keys keyboard{*this};
 
   bool active = false;  // the terminal is ours
-  bool tty = false;     // standard input is a terminal: its modes are saved
+  bool tty = false;     // the input is a terminal: its modes are saved
   termios saved{};
   sigset_t savedMask{};
   int signalFd = -1;

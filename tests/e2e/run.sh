@@ -70,7 +70,7 @@ EOF
 
 # start NAME [--term TERM] [--size WxH] [--no-quickcfg] [--] [ARGS...]: a
 # session named NAME running nvman in a scratch folder of its own, holding a
-# QUICKCFG.DAT of zeros, an NVM.CFG and a norva.ctl.
+# QUICKCFG.DAT of zeros, an NVM.CFG and a norva.ctl (unless one is there).
 start() {
   session=$1
   shift
@@ -89,7 +89,7 @@ start() {
   [ $quickcfg = 0 ] || head -c 1421 /dev/zero >"$dir/QUICKCFG.DAT"
   if [ $quickcfg = 1 ]; then
     printf ' 3 \r\n' >"$dir/NVM.CFG"
-    printf 'LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n' >"$dir/norva.ctl"
+    [ -e "$dir/norva.ctl" ] || printf 'LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n' >"$dir/norva.ctl"
   fi
   tm new-session -d -s "$session" -x "${size%x*}" -y "${size#*x}" -c "$dir" \
     env TERM="$term" ESCDELAY=25 bash "$work/wrap.sh" "$nvman" "$@"
@@ -190,10 +190,20 @@ attr_is() { [ "$(attr_at "$1" "$2")" == "$3" ]; }
 ended() { [ -e "$dir/.status" ]; }
 stopped() { [ -e "$dir/.stopped" ]; }
 
-# Keys, then time for the program to answer (the Esc delay and the redraw).
+# Keys, then time for the program to answer (the Esc delay and the redraw):
+# until the screen and the cursor stay as they are.
 keys() {
   tm send-keys -t "$session" "$@"
-  sleep 0.15
+  sleep 0.1
+  local last now tries=40
+  last=$(screen_text; cursor)
+  while [ $tries -gt 0 ]; do
+    sleep 0.05
+    now=$(screen_text; cursor)
+    [ "$now" == "$last" ] && return
+    last=$now
+    tries=$((tries - 1))
+  done
 }
 
 # The process of nvman in the session: the child of the pane's shell.
@@ -377,6 +387,24 @@ else
       fail "Save did not end the program" "$(screen_text)"
     fi
   fi
+fi
+
+# A control file holding escape sequences and control bytes: they are shown
+# as CP437 glyphs and never reach the terminal as what they are.
+begin "control bytes in the control file"
+mkdir -p "$work/bytes"
+printf 'LOGPATH C:\033]2;owned\007\033[2J\001\r\n' >"$work/bytes/norva.ctl"
+start bytes
+wait_until 5 'row_is 1 "$menu_bar"'
+title=$(pane '#{pane_title}')
+keys N
+if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
+  skip "the settings menu is not drawn yet"
+else
+  keys Down Down Down Down Down Down Down Down Down Enter Enter
+  check "the value shows its control bytes as glyphs" "$(cells_text 3 20 36)" 'C:←]2;owned•←[2J☺'
+  check "the screen was not cleared by them" "$(row_text 10)" "$hatch"
+  check "the terminal's title was not set by them" "$(pane '#{pane_title}')" "$title"
 fi
 
 # ---------------------------------------------------------------------------
