@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_terminal: no nvman at %s\n", nvman.c_str());
     return 2;
   }
-  char scratchTemplate[] = "/tmp/nvman-bench.XXXXXX";
-  if (mkdtemp(scratchTemplate) == nullptr) return 2;
+  std::string scratchTemplate = (fs::temp_directory_path() / "nvman-bench.XXXXXX").string();
+  if (mkdtemp(scratchTemplate.data()) == nullptr) return 2;
   const fs::path scratch = scratchTemplate;
   MakeData(scratch / "tty");
   MakeData(scratch / "headless");
