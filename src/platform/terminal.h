@@ -1,18 +1,40 @@
 // The terminal backend: the text screen and the keyboard on a POSIX terminal.
 // While the program waits for a key, page 0 is brought to the terminal; keys
 // are decoded from the terminal's bytes into the program's key codes.
+//
+// Signals: hang-up, terminate, interrupt and quit end the program at once
+// (TerminalEnded is thrown out of the key read, the terminal is restored and
+// nothing is written); a resize redraws; Ctrl-Z suspends with the terminal
+// restored and redraws on resume.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/keyboard.h"
+#include "platform/screen_writer.h"
 
 namespace nv {
 
 class TextScreen;
 
 struct TerminalOptions {
-  bool rawCp437 = false;  // send CP437 bytes instead of UTF-8
+  // The character set to send; by default UTF-8, or CP437 where TERM names a
+  // terminal that expects it.
+  std::optional<Charset> charset;
+  // The terminal's name; by default the TERM variable.
+  std::optional<std::string> term;
+  // The terminal's input and output.
+  int inFd = 0;
+  int outFd = 1;
+};
+
+// Thrown out of a key read when a signal or the loss of the terminal ends the
+// program. Not a std::exception, so that nothing on the way takes it for an
+// error of its own.
+struct TerminalEnded {
+  int signal;  // the signal; 0 when the terminal's input ended
 };
 
 class Terminal {

@@ -1,0 +1,132 @@
+// The screen writer: brings a terminal up to date with page 0 of the text
+// screen in the fewest bytes it can find. It keeps a copy of what the terminal
+// shows and sends only the cells that differ, with relative cursor moves where
+// they are shorter and colour codes only where the attribute changes. Pure
+// code: cells in, bytes out.
+//
+// Every CP437 code is drawn as its glyph, so no byte of the screen ever
+// reaches the terminal as a control byte: a file holding an escape byte
+// cannot drive the terminal.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_screen.h"
+
+namespace nv {
+
+enum class Charset {
+  Utf8,   // the Unicode glyphs of CP437, as UTF-8
+  Cp437,  // raw CP437 bytes (the ANSI terminals of the BBS world); control codes get a stand-in
+};
+
+enum class ColourDepth {
+  Sixteen,  // 30-37/90-97 and 40-47/100-107
+  Eight,    // 30-37/40-47; a bright foreground as bold, a bright background as blink
+};
+
+enum class CursorStyle {
+  None,          // the terminal's cursor is left as it is
+  Decscusr,      // CSI n SP q (xterm and its kin)
+  LinuxConsole,  // CSI ? n c
+};
+
+// What the terminal understands, beyond cursor addressing and colours.
+struct TerminalProfile {
+  Charset charset = Charset::Utf8;
+  ColourDepth colours = ColourDepth::Sixteen;
+  CursorStyle cursorStyle = CursorStyle::Decscusr;
+  // CHA and RI (column address, reverse index): every VT220-like terminal
+  // has them; ANSI.SYS and its BBS descendants may not.
+  bool extendedMoves = true;
+  // ECH (erase characters) in the current background colour.
+  bool eraseChars = true;
+};
+
+// The profile for a TERM value: the Linux console and the ANSI terminals of
+// the BBS world get 8 colours; the latter also raw CP437 and the plain set of
+// moves. GNU screen erases in the default colours: TERM=screen erases nothing
+// unless the program runs inside tmux (which does erase in the colour).
+// Everything else is taken as xterm-like.
+TerminalProfile ProfileForTerm(std::string_view term, bool insideTmux = false);
+
+// How a PC cursor shape (start and end scan line) is shown.
+enum class CursorLook { Hidden, Underline, Block };
+CursorLook LookOfShape(CursorShape shape);
+
+// The bytes of a CP437 character as the profile draws it: never a control
+// byte (below 20h, or 7Fh).
+std::string_view GlyphBytes(std::uint8_t ch, Charset charset);
+
+class ScreenWriter {
+ public:
+  using Page = TextScreen::Page;
+
+  explicit ScreenWriter(TerminalProfile profile = {});
+
+  const TerminalProfile& Profile() const { return profile_; }
+
+  // Taking the terminal over: the alternate screen, autowrap off, the cursor
+  // shown. The next Update repaints everything.
+  std::string Begin();
+  // Giving it back: colours, cursor look, autowrap and the main screen as
+  // they were. The next Update repaints everything.
+  std::string End();
+  // Forgets what the terminal shows (after a resize or a suspension, or when
+  // something else has written to it): the next Update repaints everything.
+  void Invalidate();
+
+  // The bytes that bring the terminal from what it shows to page, with the
+  // cursor at (row, col) in the given shape, after ringing the bell `bells`
+  // times. Empty when nothing changed.
+  std::string Update(const Page& page, int cursorRow, int cursorCol, CursorShape shape, int bells = 0);
+
+ private:
+  static constexpr int kRows = TextScreen::kRows;
+  static constexpr int kCols = TextScreen::kCols;
+
+  // The terminal's colour state; -1 where it is not known.
+  struct Pen {
+    int fg = -1;     // 16 colours: 0..15; 8 colours: 0..7
+    int bg = -1;
+    int bold = -1;   // 8 colours only (0 with 16)
+    int blink = -1;
+  };
+  // The cursor; 0 where it is not known (the column after writing the last one).
+  struct Pos {
+    int row = 0;
+    int col = 0;
+  };
+
+  bool Shows(int index, const Cell& cell) const;
+  std::string Sgr(Pen& pen, int fg, int bg) const;  // fg -1: any foreground will do
+  std::string SgrFor(Pen& pen, const Cell& cell) const;
+  std::string Move(Pos from, int row, int col) const;
+  // Cost of writing cells [from, to) of a row over, starting with pen.
+  std::size_t BridgeCost(const Page& page, int row, int from, int to, Pen& pen) const;
+  void Put(std::string& out, const Page& page, int row, int col);
+  void GoTo(std::string& out, const Page& page, int row, int col, bool thenWrite);
+  void WriteRun(std::string& out, const Page& page, int row, int start, int end, Pos next);
+  struct Run {
+    int row, start, end;  // columns [start, end) of a row that differ
+  };
+  // Draws the runs in the given order and puts the cursor in place.
+  std::string Draw(const Page& page, const std::vector<Run>& runs, int cursorRow, int cursorCol);
+
+  TerminalProfile profile_;
+  std::array<Cell, kRows * kCols> shown_{};
+  std::bitset<kRows * kCols> known_;
+  bool cleared_ = false;  // the terminal was cleared since Invalidate
+  Pen pen_;
+  Pos cursor_;
+  int look_ = -1;         // CursorLook shown, -1 unknown
+  int visible_ = -1;      // the cursor is shown: 1, hidden: 0, unknown: -1
+  bool lookChanged_ = false;  // a cursor look was sent: End puts the terminal's own back
+};
+
+}  // namespace nv

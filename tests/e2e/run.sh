@@ -1,0 +1,538 @@
+#!/usr/bin/env bash
+# End-to-end journeys of nvman in a real terminal: each runs the binary in a
+# detached tmux session of 80 x 25, drives it with send-keys and reads the
+# screen back with capture-pane (-e for the colours).
+#
+# Usage: tests/e2e/run.sh [path to nvman]   (default: build/nvman)
+# Prints a line per check and a closing "N passed, N failed" line; the exit
+# status is not 0 when a check failed. Journeys that need screens the program
+# does not have yet say so and are counted as skipped.
+set -uo pipefail
+export LC_ALL=C.UTF-8
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+nvman=$(cd "$(dirname "${1:-$top/build/nvman}")" && pwd)/$(basename "${1:-$top/build/nvman}")
+if [ ! -x "$nvman" ]; then
+  echo "no nvman at $nvman: build it first" >&2
+  exit 2
+fi
+command -v tmux >/dev/null 2>&1 || bash "$top/tools/deps.sh" tests || exit 2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nvman-e2e.XXXXXX")
+sock="$work/tmux.sock"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+passed=0 failed=0 skipped=0
+journey=""
+pass() { passed=$((passed + 1)); echo "  ok    $journey: $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "  FAIL  $journey: $1"
+  [ $# -lt 2 ] || printf '%s\n' "$2" | sed 's/^/          /'
+}
+skip() { skipped=$((skipped + 1)); echo "  skip  $journey: $1"; }
+begin() { journey=$1; echo "$journey"; }
+
+# check DESCRIPTION GOT WANT
+check() {
+  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1" "want: $3"$'\n'"got:  $2"; fi
+}
+# check_match DESCRIPTION GOT PATTERN (a glob: ? is any one character)
+check_match() {
+  # shellcheck disable=SC2053
+  if [[ $2 == $3 ]]; then pass "$1"; else fail "$1" "want: $3"$'\n'"got:  $2"; fi
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The program runs under a shell with job control, as from a login shell, so
+# that Ctrl-Z can stop it. The shell notes the terminal modes before and
+# after, the exit status, and the modes while the program is stopped; "go"
+# makes it resume a stopped program.
+cat >"$work/wrap.sh" <<'EOF'
+set -m
+trap : INT  # the shell carries on when the program ends by Ctrl-C
+stty -g >.before
+"$@"
+status=$?
+while [ $status = 148 ]; do
+  stty -g >.stopped
+  while [ ! -e .go ]; do sleep 0.05; done
+  rm -f .go .stopped
+  fg >/dev/null
+  status=$?
+done
+stty -g >.after
+echo $status >.status
+exec sleep 3600
+EOF
+
+# start NAME [--term TERM] [--size WxH] [--no-quickcfg] [--] [ARGS...]: a
+# session named NAME running nvman in a scratch folder of its own, holding a
+# QUICKCFG.DAT of zeros, an NVM.CFG and a norva.ctl (unless one is there).
+start() {
+  session=$1
+  shift
+  local term=tmux-256color size=80x25 quickcfg=1
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --term) term=$2; shift 2 ;;
+      --size) size=$2; shift 2 ;;
+      --no-quickcfg) quickcfg=0; shift ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+  done
+  dir="$work/$session"
+  mkdir -p "$dir"
+  [ $quickcfg = 0 ] || head -c 1421 /dev/zero >"$dir/QUICKCFG.DAT"
+  if [ $quickcfg = 1 ]; then
+    printf ' 3 \r\n' >"$dir/NVM.CFG"
+    [ -e "$dir/norva.ctl" ] || printf 'LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n' >"$dir/norva.ctl"
+  fi
+  tm new-session -d -s "$session" -x "${size%x*}" -y "${size#*x}" -c "$dir" \
+    env TERM="$term" ESCDELAY=25 bash "$work/wrap.sh" "$nvman" "$@"
+}
+
+pane() { tm display-message -p -t "$session" "$1"; }
+# The text of the pane, one line a row, trailing blanks kept.
+screen_text() { tm capture-pane -p -N -t "$session"; }
+# One row, trailing blanks dropped (tmux keeps no blanks behind the last written cell).
+row_text() { screen_text | sed -n "${1}p" | sed 's/ *$//'; }
+# Characters col1..col2 of a row.
+cells_text() {
+  local line
+  line=$(row_text "$1")
+  while [ ${#line} -lt "$3" ]; do line+=" "; done
+  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
+# What stands beyond column 80 and below row 25, blanks dropped.
+beyond_screen() {
+  screen_text | {
+    n=0
+    while IFS= read -r line; do
+      n=$((n + 1))
+      if [ $n -le 25 ]; then printf '%s' "${line:80}"; else printf '%s' "$line"; fi
+    done
+  } | tr -d ' '
+}
+
+# The attributes of the pane as PC attribute bytes: per row two hex digits a
+# cell (background, then foreground; "-" for the terminal's own colour), read
+# from capture-pane -e. Bold is a bright foreground and blink a bright
+# background, as on an 8-colour terminal.
+screen_attrs() {
+  tm capture-pane -p -e -N -t "$session" | LC_ALL=C awk '
+    BEGIN { split("0 4 2 6 1 5 3 7", pc, " "); fg = -1; bg = -1; bold = 0; blink = 0 }
+    function digit(v, bright) {
+      if (v < 0) return "-"
+      if (v < 8 && bright) v += 8
+      return substr("0123456789ABCDEF", pc[v % 8 + 1] + (v >= 8 ? 8 : 0) + 1, 1)
+    }
+    function sgr(params,   n, p, k, v) {
+      n = split(params, p, ";")
+      if (n == 0) { n = 1; p[1] = 0 }
+      for (k = 1; k <= n; k++) {
+        v = p[k] + 0
+        if (v == 0) { fg = -1; bg = -1; bold = 0; blink = 0 }
+        else if (v == 1) bold = 1
+        else if (v == 22) bold = 0
+        else if (v == 5) blink = 1
+        else if (v == 25) blink = 0
+        else if (v >= 30 && v <= 37) fg = v - 30
+        else if (v == 39) fg = -1
+        else if (v >= 40 && v <= 47) bg = v - 40
+        else if (v == 49) bg = -1
+        else if (v >= 90 && v <= 97) fg = v - 90 + 8
+        else if (v >= 100 && v <= 107) bg = v - 100 + 8
+        else if ((v == 38 || v == 48) && p[k + 1] == 5) { if (v == 38) fg = p[k + 2] + 0; else bg = p[k + 2] + 0; k += 2 }
+      }
+    }
+    {
+      out = ""; n = length($0); i = 1
+      while (i <= n) {
+        c = substr($0, i, 1)
+        if (c == "\033") {
+          j = i + 2; params = ""
+          while (j <= n && substr($0, j, 1) ~ /[0-9;]/) { params = params substr($0, j, 1); j++ }
+          if (substr($0, j, 1) == "m") sgr(params)
+          i = j + 1
+          continue
+        }
+        if (!(c >= "\200" && c < "\300")) out = out digit(bg, blink) digit(fg, bold)
+        i++
+      }
+      print out
+    }'
+}
+attr_at() {
+  local line
+  line=$(screen_attrs | sed -n "${1}p")
+  printf '%s' "${line:$((2 * ($2 - 1))):2}"
+}
+cursor() { pane '#{cursor_y},#{cursor_x}' | awk -F, '{ print $1 + 1 "," $2 + 1 }'; }
+
+# wait_until SECONDS CODE: true as soon as the shell code CODE is.
+wait_until() {
+  local tries=$(($1 * 50))
+  while [ $tries -gt 0 ]; do
+    eval "$2" >/dev/null 2>&1 && return 0
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  return 1
+}
+screen_has() { screen_text | tr -s ' \n' '  ' | grep -q -- "$1"; }
+row_is() { [ "$(row_text "$1")" == "$2" ]; }
+cells_are() { [ "$(cells_text "$1" "$2" "$3")" == "$4" ]; }
+attr_is() { [ "$(attr_at "$1" "$2")" == "$3" ]; }
+ended() { [ -e "$dir/.status" ]; }
+stopped() { [ -e "$dir/.stopped" ]; }
+
+# Keys, then time for the program to answer (the Esc delay and the redraw):
+# until the screen and the cursor stay as they are.
+keys() {
+  tm send-keys -t "$session" "$@"
+  sleep 0.1
+  local last now tries=40
+  last=$(screen_text; cursor)
+  while [ $tries -gt 0 ]; do
+    sleep 0.05
+    now=$(screen_text; cursor)
+    [ "$now" == "$last" ] && return
+    last=$now
+    tries=$((tries - 1))
+  done
+}
+
+# The process of nvman in the session: the child of the pane's shell.
+nvman_pid() {
+  local shell_pid stat
+  shell_pid=$(pane '#{pane_pid}')
+  for stat in /proc/[0-9]*/stat; do
+    read -r line <"$stat" 2>/dev/null || continue
+    line=${line##*) }
+    set -- $line
+    [ "$2" = "$shell_pid" ] && [ "$(cat "${stat%/stat}/comm" 2>/dev/null)" != sleep ] && echo "${stat//[^0-9]/}" && return
+  done
+}
+
+snapshot() { (cd "$dir" && for f in *; do cksum "$f"; done); }
+
+# Once the program has ended: the terminal is as it was before it started.
+check_given_back() {
+  check "$1: the terminal modes are back" "$(cat "$dir/.after" 2>/dev/null)" "$(cat "$dir/.before")"
+  check "$1: alternate screen left, cursor shown, autowrap on" \
+    "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag}')" "0 1 1"
+}
+
+hatch=$(printf '░%.0s' $(seq 80))
+double=$(printf '═%.0s' $(seq 80))
+menu_bar=$(printf '%19s%-20s%-20s%s' '' ' Configure ' ' Norva ' ' Exit')
+
+# The main screen as start-up draws it, in the colours given (normal and
+# highlighted item, title).
+check_main_screen() {
+  local label=$1 bar=$2 title=$3
+  check "$label: menu bar" "$(row_text 1)" "$menu_bar"
+  check "$label: double lines on rows 2 and 24" "$(row_text 2)|$(row_text 24)" "$double|$double"
+  check "$label: hatching on rows 3 to 23" "$(row_text 3)|$(row_text 23)" "$hatch|$hatch"
+  check "$label: title on row 15" "$(cells_text 15 30 49)" " Norva Manager 3.00 "
+  check "$label: row 25 blank" "$(row_text 25)" ""
+  check "$label: colours of bar, hot letter, rest, lines, hatching, title" \
+    "$(attr_at 1 21) $(attr_at 1 41) $(attr_at 1 42) $(attr_at 2 1) $(attr_at 3 1) $(attr_at 15 31) $(attr_at 24 80)" \
+    "$bar 0E 03 04 07 $title 04"
+}
+
+# ---------------------------------------------------------------------------
+begin "main screen"
+start main
+if wait_until 5 'row_is 1 "$menu_bar"'; then
+  check_main_screen "colour" 4F F0
+  check "the cursor stands behind the highlighted item" "$(cursor)" "1,31"
+  check "alternate screen on, autowrap off" "$(pane '#{alternate_on} #{wrap_flag}')" "1 0"
+else
+  fail "the main screen did not appear" "$(screen_text)"
+fi
+
+begin "monochrome"
+start mono -- M
+if wait_until 5 'row_is 1 "$menu_bar"'; then
+  check_main_screen "monochrome" 0F 0F
+else
+  fail "the main screen did not appear" "$(screen_text)"
+fi
+
+begin "8-colour terminal"
+start linux --term linux
+if wait_until 5 'row_is 1 "$menu_bar"'; then
+  check_main_screen "TERM=linux (bright as bold and blink)" 4F F0
+  check "no colour above 7 is sent" "$(tm capture-pane -p -e -t "$session" | grep -c $'\e\\[\\(9[0-7]\\|10[0-7]\\)m')" "0"
+else
+  fail "the main screen did not appear" "$(screen_text)"
+fi
+
+# ---------------------------------------------------------------------------
+begin "Esc"
+start esc
+wait_until 5 'row_is 1 "$menu_bar"'
+before=$(cursor)
+t0=$(now_ms)
+tm send-keys -t "$session" Escape
+wait_until 2 'test "$(cursor)" != "$before"'
+elapsed=$(($(now_ms) - t0))
+if wait_until 1 'attr_is 1 61 4F'; then
+  pass "Esc at the menu bar opens Exit"
+  if [ $elapsed -le 100 ]; then pass "answered within 100 ms ($elapsed ms)"; else fail "answered in $elapsed ms, more than 100"; fi
+else
+  fail "Esc at the menu bar did not open Exit" "$(screen_text)"
+fi
+keys Escape
+keys Right
+check "Esc then Right: back at the menu bar, which moves" "$(attr_at 1 21)" "4F"
+
+# ---------------------------------------------------------------------------
+begin "save"
+start save
+wait_until 5 'row_is 1 "$menu_bar"'
+original=$(cat "$dir/norva.ctl")
+keys N
+check "N highlights Norva" "$(attr_at 1 41)" "4F"
+keys Escape
+keys E
+check "E highlights Exit" "$(attr_at 1 61)" "4F"
+keys Enter
+if wait_until 5 'ended'; then
+  check "Save ends the program with status 0" "$(cat "$dir/.status")" "0"
+  check "Save writes norva.ctl anew" "$(head -1 "$dir/norva.ctl")" $'; Norva.ctl generated by Norva Manager 3.00\r'
+  check_given_back "after Save"
+  check "the program's screen is gone" "$(screen_text | grep -c '[░═]')" "0"
+else
+  fail "Save did not end the program" "$(screen_text)"
+fi
+
+begin "quit"
+start quit
+wait_until 5 'row_is 1 "$menu_bar"'
+original=$(snapshot)
+keys E
+if [ "$(cells_text 3 60 65)|$(cells_text 4 60 65)" != " Save | Quit " ]; then
+  skip "the Save/Quit list is not drawn yet"
+else
+  keys Down
+  keys Enter
+  if wait_until 5 'ended'; then
+    check "Quit ends the program with status 0" "$(cat "$dir/.status")" "0"
+    check "Quit writes nothing" "$(snapshot)" "$original"
+    check_given_back "after Quit"
+  else
+    fail "Quit did not end the program" "$(screen_text)"
+  fi
+fi
+
+# ---------------------------------------------------------------------------
+# The road of one edit: N, down to LogPath, open it, edit the value in the
+# line editor (function keys, Ctrl-Home and the rest reach it), back out, E, Save.
+begin "edit LogPath"
+start edit
+wait_until 5 'row_is 1 "$menu_bar"'
+keys N
+if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
+  skip "the settings menu is not drawn yet"
+else
+  keys Down Down Down Down Down Down Down Down Down
+  check "Down nine times: LogPath under the bar" "$(attr_at 12 34)" "4F"
+  keys Enter
+  keys Enter
+  if [ "$(cells_text 3 20 25)" != 'C:\LOG' ]; then
+    skip "the edit box of LogPath is not there yet" "$(screen_text)"
+  else
+    check "the edit box shows the value, cursor at its start" "$(cells_text 3 20 25) $(cursor)" 'C:\LOG 3,20'
+    # Every exit key but Esc and Enter puts the cursor back at the field's start.
+    missed=""
+    for k in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 S-F1 S-F5 S-F10 C-F1 C-F5 C-F10 M-F1 M-F5 M-F10 \
+      Tab BTab Up Down PPage NPage C-g C-a C-j; do
+      keys Right Right
+      keys "$k"
+      [ "$(cursor)" == "3,20" ] || missed+=" $k"
+    done
+    check "F1-F10 alone and with Shift, Ctrl, Alt; Tab, Shift-Tab, Up, Down, PgUp, PgDn, Ctrl-G, Ctrl-A, Ctrl-Enter reach it" \
+      "${missed:-none missed}" "none missed"
+    keys End
+    check "End: behind the text" "$(cursor)" "3,26"
+    keys Home
+    check "Home: at the start" "$(cursor)" "3,20"
+    keys C-Home
+    check "Ctrl-Home blanks the field" "$(cells_text 3 20 61)" "$(printf '%42s' '')"
+    keys 'D:\NEW'
+    check "typed in overwrite mode" "$(cells_text 3 20 25)" 'D:\NEW'
+    keys Home Right Right IC X
+    check "Ins: insert mode" "$(cells_text 3 20 26)" 'D:X\NEW'
+    keys DC
+    check "Del" "$(cells_text 3 20 26)" 'D:XNEW '
+    keys End BSpace
+    check "Backspace" "$(cells_text 3 20 26)" 'D:XNE  '
+    keys Home Right Right Right C-End
+    check "Ctrl-End blanks from the cursor on" "$(cells_text 3 20 26)" 'D:X    '
+    keys Enter
+    keys Escape
+    keys Escape
+    keys E
+    keys Enter
+    if wait_until 5 'ended'; then
+      check "Save writes the new LogPath" "$(grep -a '^LOGPATH' "$dir/norva.ctl")" $'LOGPATH D:X\r'
+      check_given_back "after Save"
+    else
+      fail "Save did not end the program" "$(screen_text)"
+    fi
+  fi
+fi
+
+# A control file holding escape sequences and control bytes: they are shown
+# as CP437 glyphs and never reach the terminal as what they are.
+begin "control bytes in the control file"
+mkdir -p "$work/bytes"
+printf 'LOGPATH C:\033]2;owned\007\033[2J\001\r\n' >"$work/bytes/norva.ctl"
+start bytes
+wait_until 5 'row_is 1 "$menu_bar"'
+title=$(pane '#{pane_title}')
+keys N
+if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
+  skip "the settings menu is not drawn yet"
+else
+  keys Down Down Down Down Down Down Down Down Down Enter Enter
+  check "the value shows its control bytes as glyphs" "$(cells_text 3 20 36)" 'C:←]2;owned•←[2J☺'
+  check "the screen was not cleared by them" "$(row_text 10)" "$hatch"
+  check "the terminal's title was not set by them" "$(pane '#{pane_title}')" "$title"
+fi
+
+# ---------------------------------------------------------------------------
+begin "too small"
+start small --size 60x20
+if wait_until 5 'screen_has "This terminal is 60 x 20; nvman needs at least 80 x 25"'; then
+  pass "the message gives the size needed and the size there is"
+else
+  fail "no message about the size" "$(screen_text)"
+fi
+keys N
+tm resize-window -t "$session" -x 80 -y 25
+if wait_until 5 'row_is 1 "$menu_bar"'; then
+  pass "the program carries on when the terminal is large enough"
+  check "a key typed meanwhile was not given to the program" "$(attr_at 1 21)" "4F"
+else
+  fail "no main screen after the resize" "$(screen_text)"
+fi
+tm resize-window -t "$session" -x 100 -y 30
+sleep 0.3
+tm resize-window -t "$session" -x 79 -y 30
+wait_until 5 'screen_has "This terminal is 79 x 30"'
+tm resize-window -t "$session" -x 100 -y 30
+if wait_until 5 'row_is 2 "$double"'; then
+  pass "larger: the screen at the top left"
+  check "larger: the rest blank" "$(beyond_screen)" ""
+  check "larger: drawn afresh" "$(cells_text 2 1 80)|$(cells_text 15 30 49)|$(attr_at 15 31)" \
+    "$double| Norva Manager 3.00 |F0"
+else
+  fail "no main screen on a larger terminal" "$(screen_text)"
+fi
+
+begin "too small, then Ctrl-C"
+start small-int --size 70x25
+wait_until 5 'screen_has "This terminal is 70 x 25"'
+keys C-c
+if wait_until 5 'ended'; then
+  check "Ctrl-C ends the program" "$(cat "$dir/.status")" "130"
+  check_given_back "after Ctrl-C"
+else
+  fail "Ctrl-C did not end the program"
+fi
+
+# ---------------------------------------------------------------------------
+for sig in HUP TERM INT; do
+  begin "SIG$sig"
+  start "sig-$sig"
+  wait_until 5 'row_is 1 "$menu_bar"'
+  keys N
+  original=$(snapshot)
+  pid=$(nvman_pid)
+  t0=$(now_ms)
+  if [ $sig = INT ]; then keys C-c; else kill -$sig "$pid"; fi
+  if wait_until 5 'ended'; then
+    elapsed=$(($(now_ms) - t0))
+    check "ends the program at once ($elapsed ms), status 128 + signal" \
+      "$(cat "$dir/.status")" "$((128 + $(kill -l $sig)))"
+    check "nothing written" "$(snapshot)" "$original"
+    check_given_back "after SIG$sig"
+  else
+    fail "SIG$sig did not end the program" "$(screen_text)"
+  fi
+done
+
+begin "hang-up"
+start hangup
+wait_until 5 'row_is 1 "$menu_bar"'
+keys N
+original=$(snapshot)
+pid=$(nvman_pid)
+tm kill-session -t "$session"
+if wait_until 5 'test ! -e "/proc/$pid"'; then
+  pass "the program ends when its terminal goes away"
+  check "nothing written" "$(snapshot)" "$original"
+else
+  fail "the program is still running after the hang-up"
+  kill -KILL "$pid" 2>/dev/null
+fi
+
+# ---------------------------------------------------------------------------
+begin "resize"
+start winch
+wait_until 5 'row_is 1 "$menu_bar"'
+keys Right
+tm resize-window -t "$session" -x 60 -y 20
+wait_until 5 'screen_has "This terminal is 60 x 20"'
+tm resize-window -t "$session" -x 80 -y 25
+if wait_until 5 'row_is 2 "$double"'; then
+  pass "SIGWINCH redraws the whole screen"
+  check "the screen is as it was, Norva highlighted" "$(row_text 1)|$(attr_at 1 41)|$(row_text 3)" "$menu_bar|4F|$hatch"
+else
+  fail "no redraw after the resize" "$(screen_text)"
+fi
+
+begin "Ctrl-Z"
+start suspend
+wait_until 5 'row_is 1 "$menu_bar"'
+keys C-z
+if wait_until 5 'stopped'; then
+  pass "Ctrl-Z suspends the program"
+  check "while suspended: the terminal modes are back" "$(cat "$dir/.stopped")" "$(cat "$dir/.before")"
+  check "while suspended: alternate screen left, cursor shown, autowrap on" \
+    "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag}')" "0 1 1"
+  touch "$dir/.go"
+  if wait_until 5 'row_is 1 "$menu_bar"'; then
+    pass "on resume the screen is drawn again"
+    check "on resume: alternate screen, autowrap off" "$(pane '#{alternate_on} #{wrap_flag}')" "1 0"
+    keys Left
+    check "on resume: keys reach the program" "$(attr_at 1 61)" "4F"
+  else
+    fail "no screen after the resume" "$(screen_text)"
+  fi
+else
+  fail "Ctrl-Z did not suspend the program" "$(screen_text)"
+fi
+
+# ---------------------------------------------------------------------------
+begin "QUICKCFG.DAT missing"
+start fatal --no-quickcfg
+if wait_until 5 'ended'; then
+  check "status 1" "$(cat "$dir/.status")" "1"
+  check "the line stays on the terminal" "$(row_text 1 | sed 's/ *$//')" "QUICKCFG.DAT is missing!"
+  check "NVM.CFG not created" "$(ls "$dir")" ""
+  check_given_back "the terminal untouched"
+else
+  fail "the program did not end" "$(screen_text)"
+fi
+
+echo
+echo "$passed passed, $failed failed, $skipped skipped"
+[ $failed -eq 0 ]

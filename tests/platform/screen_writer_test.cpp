@@ -1,0 +1,329 @@
+#include "platform/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "support/terminal_model.h"
+
+namespace nv {
+namespace {
+
+using test::TerminalModel;
+using Page = TextScreen::Page;
+
+constexpr TerminalProfile kXterm{};
+constexpr TerminalProfile kLinux{Charset::Utf8, ColourDepth::Eight, CursorStyle::LinuxConsole, true, true};
+constexpr TerminalProfile kRaw{Charset::Cp437, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true};
+constexpr TerminalProfile kBbs{Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false};
+constexpr TerminalProfile kScreen{Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false};
+
+constexpr CursorShape kOverwrite{6, 7};
+
+Page BlankPage(std::uint8_t attr = 0x07) {
+  Page page;
+  page.fill(Cell{' ', attr});
+  return page;
+}
+
+// CP437 text at a position, all in one attribute.
+struct Change {
+  int row, col;
+  std::string text;
+  std::uint8_t attr;
+};
+
+void Apply(Page& page, const std::vector<Change>& changes) {
+  for (const Change& c : changes) {
+    for (std::size_t i = 0; i < c.text.size(); ++i) {
+      page[(c.row - 1) * 80 + (c.col - 1) + static_cast<int>(i)] =
+          Cell{static_cast<std::uint8_t>(c.text[i]), c.attr};
+    }
+  }
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b == 0x1B) {
+      out += "\\e";
+    } else if (b < 0x20 || b >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+// One update after a first full paint of a base screen: the bytes it sends.
+struct UpdateCase {
+  const char* name;
+  TerminalProfile profile;
+  std::vector<Change> base;  // on a blank 07 screen, cursor at baseRow, baseCol
+  int baseRow, baseCol;
+  std::vector<Change> changes;
+  int row, col;  // the cursor afterwards
+  CursorShape shape;
+  int bells;
+  std::string expected;
+};
+
+const std::vector<UpdateCase> kUpdates = {
+    {"nothing changed", kXterm, {}, 1, 1, {}, 1, 1, kOverwrite, 0, ""},
+    {"a character typed where the cursor stands", kXterm, {}, 1, 1, {{1, 1, "A", 0x07}}, 1, 2, kOverwrite, 0, "A"},
+    {"a cell far away, and back", kXterm, {}, 1, 1, {{5, 10, "A", 0x07}}, 1, 1, kOverwrite, 0,
+     "\x1b[5;10HA\x1b[H"},
+    {"colours change only where the attribute does", kXterm, {}, 1, 1,
+     {{3, 1, "XY", 0x1F}, {3, 3, "Z", 0x07}}, 3, 4, kOverwrite, 0, "\n\n\x1b[97;44mXY\x1b[37;40mZ"},
+    {"a short gap is written over", kXterm, {}, 1, 1, {{2, 1, "a", 0x07}, {2, 4, "b", 0x07}}, 2, 5, kOverwrite,
+     0, "\na  b"},
+    {"a long gap is stepped over", kXterm, {}, 1, 1, {{2, 1, "a", 0x07}, {2, 20, "b", 0x07}}, 2, 21, kOverwrite,
+     0, "\na\x1b[18Cb"},
+    {"down a row and back a column", kXterm, {}, 1, 1, {{2, 1, "a", 0x07}, {3, 1, "b", 0x07}}, 3, 2, kOverwrite,
+     0, "\na\n\bb"},
+    {"the cursor alone moves over two cells", kXterm, {}, 1, 1, {}, 1, 3, kOverwrite, 0, "  "},
+    {"the cursor alone moves further", kXterm, {}, 1, 1, {}, 1, 7, kOverwrite, 0, "\x1b[6C"},
+    {"the cursor goes up", kXterm, {}, 12, 40, {}, 11, 40, kOverwrite, 0, "\x1bM"},
+    {"a stretch of blanks is erased", kXterm, {}, 1, 1, {{4, 11, std::string(30, ' '), 0x10}}, 1, 1, kOverwrite,
+     0, "\x1b[4;11H\x1b[44m\x1b[30X\x1b[H"},
+    {"without erasing, blanks are written", kScreen, {}, 1, 1, {{4, 11, std::string(30, ' '), 0x10}}, 4, 41,
+     kOverwrite, 0, "\x1b[4;11H\x1b[44m" + std::string(30, ' ')},
+    {"a bar moves down a menu", kXterm,
+     {{12, 33, " LogPath            ", 0x4F}, {13, 33, " DupPath            ", 0x0F}}, 12, 53,
+     {{12, 33, " LogPath            ", 0x0F}, {13, 33, " DupPath            ", 0x4F}}, 13, 53, kOverwrite, 0,
+     "\x1b[20D \x1b[97mLogPath\x1b[12X\n\x1b[8D\x1b[41m DupPath\x1b[12X\x1b[12C"},
+    {"a bar moves up a menu: the cursor's row last", kXterm,
+     {{12, 33, " LogPath            ", 0x0F}, {13, 33, " DupPath            ", 0x4F}}, 13, 53,
+     {{12, 33, " LogPath            ", 0x4F}, {13, 33, " DupPath            ", 0x0F}}, 12, 53, kOverwrite, 0,
+     "\x1b[20D \x1b[97mDupPath\x1b[12X\x1bM\x1b[8D\x1b[41m LogPath\x1b[12X\x1b[12C"},
+    {"a character in its background colour is a blank", kXterm, {{2, 1, "\xB0\xB0\xB0", 0x07}}, 1, 1,
+     {{2, 1, "\xB0\xB0\xB0", 0x00}}, 2, 4, kOverwrite, 0, "\n   "},
+    {"a bright background on 16 colours", kXterm, {}, 1, 1, {{1, 1, "T", 0xF0}}, 1, 2, kOverwrite, 0,
+     "\x1b[30;107mT"},
+    {"a bright background on 8 colours is blink", kLinux, {}, 1, 1, {{1, 1, "T", 0xF0}}, 1, 2, kOverwrite, 0,
+     "\x1b[30;5;47mT"},
+    {"a bright foreground on 8 colours is bold, and back", kLinux, {}, 1, 1,
+     {{1, 1, "Y", 0x0E}, {1, 2, "n", 0x07}}, 1, 3, kOverwrite, 0, "\x1b[1;33mY\x1b[22;37mn"},
+    {"a blank needs its background only", kXterm, {{1, 1, "x", 0x0E}}, 1, 2, {{1, 2, " ", 0x00}}, 1, 3,
+     kOverwrite, 0, " "},
+    {"CP437 glyphs as UTF-8", kXterm, {}, 1, 1, {{1, 1, "\xB0\xCD\x01\x1B", 0x07}}, 1, 5, kOverwrite, 0,
+     "\xE2\x96\x91\xE2\x95\x90\xE2\x98\xBA\xE2\x86\x90"},
+    {"raw CP437, control codes by stand-ins", kRaw, {}, 1, 1, {{1, 1, "\xB0\x1B\x07\x7F\xFF", 0x07}}, 1, 6,
+     kOverwrite, 0, "\xB0<\xF9^\xFF"},
+    {"bells ring first", kXterm, {}, 1, 1, {{1, 1, "A", 0x07}}, 1, 2, kOverwrite, 2, "\a\aA"},
+    {"the insert cursor is a block", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{4, 7}, 0, "\x1b[1 q"},
+    {"the monochrome insert cursor is a block", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{9, 12}, 0, "\x1b[1 q"},
+    {"the redraw shape stays an underline", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{11, 12}, 0, ""},
+    {"the console's insert cursor", kLinux, {}, 1, 1, {}, 1, 1, CursorShape{4, 7}, 0, "\x1b[?4c"},
+    {"no cursor look without the sequence", kBbs, {}, 1, 1, {}, 1, 1, CursorShape{4, 7}, 0, ""},
+    {"a hidden cursor", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{0x20, 0}, 0, "\x1b[?25l"},
+};
+
+TEST(ScreenWriterTest, UpdatesSendTheFewestBytes) {
+  for (const UpdateCase& c : kUpdates) {
+    SCOPED_TRACE(c.name);
+    ScreenWriter writer(c.profile);
+    TerminalModel model(c.profile.charset);
+    model.Feed(writer.Begin());
+    Page page = BlankPage();
+    Apply(page, c.base);
+    model.Feed(writer.Update(page, c.baseRow, c.baseCol, kOverwrite));
+    Apply(page, c.changes);
+    const std::string bytes = writer.Update(page, c.row, c.col, c.shape, c.bells);
+    EXPECT_EQ(Printable(bytes), Printable(c.expected));
+    model.Feed(bytes);
+    EXPECT_TRUE(model.Shows(page, c.profile.colours, c.row, c.col));
+  }
+}
+
+TEST(ScreenWriterTest, TheFirstScreenIsWholeAndCompact) {
+  // The title screen: double lines on rows 2 and 24, hatching between, a title on it.
+  Page page = BlankPage(0x00);
+  Apply(page, {{2, 1, std::string(80, '\xCD'), 0x04}, {24, 1, std::string(80, '\xCD'), 0x04}});
+  for (int row = 3; row <= 23; ++row) Apply(page, {{row, 1, std::string(80, '\xB0'), 0x07}});
+  Apply(page, {{1, 20, " Configure ", 0x4F}, {1, 40, " N", 0x0E}, {1, 42, "orva ", 0x03},
+               {15, 30, " Norva Manager 3.00 ", 0xF0}});
+
+  std::size_t content = 0;
+  for (const Cell& cell : page) content += Cp437ToUtf8(cell.ch).size();
+
+  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kBbs, kScreen}) {
+    ScreenWriter writer(profile);
+    TerminalModel model(profile.charset);
+    model.Feed(writer.Begin());
+    const std::string bytes = writer.Update(page, 1, 1, kOverwrite);
+    model.Feed(bytes);
+    EXPECT_TRUE(model.Shows(page, profile.colours, 1, 1));
+    EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[2J", 0), 0u) << "a first screen starts on a cleared terminal";
+    if (profile.charset == Charset::Utf8) {
+      EXPECT_LE(bytes.size(), content + content / 20) << Printable(bytes);
+    } else {
+      EXPECT_LE(bytes.size(), 2000u + 2000u / 10) << Printable(bytes);
+    }
+  }
+}
+
+TEST(ScreenWriterTest, NoScreenByteIsEverSentAsAControlByte) {
+  // Every CP437 code in every attribute, twice over: after a change of
+  // glyph and attribute, everything changes once more.
+  Page page;
+  for (int i = 0; i < 2000; ++i) page[i] = Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i / 7)};
+  Page second = page;
+  for (Cell& cell : second) cell = Cell{static_cast<std::uint8_t>(255 - cell.ch), static_cast<std::uint8_t>(cell.attr ^ 0x88)};
+
+  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kBbs}) {
+    ScreenWriter writer(profile);
+    TerminalModel model(profile.charset);
+    model.Feed(writer.Begin());
+    for (const Page* p : {&page, &second}) {
+      const std::string bytes = writer.Update(*p, 25, 80, kOverwrite);
+      int escapes = 0;
+      for (unsigned char b : bytes) {
+        if (b == 0x1B) ++escapes;
+        const bool ownControl = b == 0x1B || b == '\r' || b == '\n' || b == '\b';
+        ASSERT_TRUE(b >= 0x20 || ownControl) << "control byte " << int(b);
+        ASSERT_NE(b, 0x7F);
+      }
+      const int before = model.Sequences();
+      model.Feed(bytes);
+      EXPECT_EQ(model.Sequences() - before, escapes) << "every escape byte starts a sequence of the writer's own";
+      EXPECT_TRUE(model.Shows(*p, profile.colours, 25, 80));
+      model = TerminalModel(profile.charset);
+      model.Feed(writer.Begin());
+    }
+  }
+}
+
+TEST(ScreenWriterTest, AnySeriesOfScreensIsDrawnExactly) {
+  struct Setting {
+    TerminalProfile profile;
+    int rows, cols;
+  };
+  for (const Setting& s : {Setting{kXterm, 25, 80}, Setting{kXterm, 30, 100}, Setting{kLinux, 25, 80},
+                           Setting{kRaw, 25, 80}, Setting{kBbs, 25, 81}, Setting{kScreen, 25, 80}}) {
+    std::mt19937 rng(1234);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    ScreenWriter writer(s.profile);
+    TerminalModel model(s.profile.charset, s.rows, s.cols);
+    model.Feed(writer.Begin());
+    Page page = BlankPage();
+    const std::string glyphs = " \xB0\xB1\xCD\xBA\xC9" "AbC1:\\";
+    for (int step = 0; step < 300; ++step) {
+      // Boxes, text runs and single cells, as the screens draw them.
+      const int kind = pick(0, 2);
+      const int top = pick(1, 25), left = pick(1, 80);
+      const int bottom = kind == 0 ? pick(top, 25) : top;
+      const int right = kind == 2 ? left : pick(left, 80);
+      const auto attr = static_cast<std::uint8_t>(pick(0, 255));
+      for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+          page[(r - 1) * 80 + (c - 1)] =
+              Cell{static_cast<std::uint8_t>(glyphs[pick(0, static_cast<int>(glyphs.size()) - 1)]), attr};
+        }
+      }
+      const int row = pick(1, 25), col = pick(1, 80);
+      model.Feed(writer.Update(page, row, col, kOverwrite, step % 50 == 0 ? 1 : 0));
+      ASSERT_TRUE(model.Shows(page, s.profile.colours, row, col))
+          << "step " << step << " on " << s.cols << " x " << s.rows;
+    }
+  }
+}
+
+TEST(ScreenWriterTest, AfterInvalidateEverythingIsDrawnAgain) {
+  ScreenWriter writer(kXterm);
+  TerminalModel model;
+  model.Feed(writer.Begin());
+  Page page = BlankPage(0x1E);
+  Apply(page, {{10, 10, "kept", 0x4F}});
+  model.Feed(writer.Update(page, 1, 1, kOverwrite));
+  model.Feed("\x1b[5;5Hsomething else wrote here\x1b[44m");
+  writer.Invalidate();
+  const std::string bytes = writer.Update(page, 1, 1, kOverwrite);
+  model.Feed(bytes);
+  EXPECT_TRUE(model.Shows(page, ColourDepth::Sixteen, 1, 1));
+}
+
+TEST(ScreenWriterTest, BeginAndEndGiveTheTerminalBack) {
+  for (TerminalProfile profile : {kXterm, kLinux}) {
+    ScreenWriter writer(profile);
+    TerminalModel model;
+    model.Feed(writer.Begin());
+    EXPECT_TRUE(model.AlternateScreen());
+    EXPECT_FALSE(model.Autowrap());
+    model.Feed(writer.Update(BlankPage(), 1, 1, CursorShape{0x20, 0}));
+    EXPECT_FALSE(model.CursorVisible());
+    model.Feed(writer.Update(BlankPage(), 1, 1, CursorShape{4, 7}));
+    model.Feed(writer.End());
+    EXPECT_FALSE(model.AlternateScreen());
+    EXPECT_TRUE(model.Autowrap());
+    EXPECT_TRUE(model.CursorVisible());
+    EXPECT_EQ(model.At(1, 1).bg, -1) << "colours are the terminal's own again";
+    if (profile.cursorStyle == CursorStyle::Decscusr) {
+      EXPECT_EQ(model.CursorStyle(), 0);
+    } else {
+      EXPECT_EQ(model.ConsoleCursor(), 0);
+    }
+    EXPECT_TRUE(model.Errors().empty());
+  }
+}
+
+TEST(ScreenWriterTest, CursorShapesMapToLooks) {
+  struct ShapeCase {
+    CursorShape shape;
+    CursorLook look;
+  };
+  for (const ShapeCase& c : {ShapeCase{{6, 7}, CursorLook::Underline}, ShapeCase{{11, 12}, CursorLook::Underline},
+                             ShapeCase{{4, 7}, CursorLook::Block}, ShapeCase{{9, 12}, CursorLook::Block},
+                             ShapeCase{{0, 7}, CursorLook::Block}, ShapeCase{{0x20, 0}, CursorLook::Hidden},
+                             ShapeCase{{0x26, 7}, CursorLook::Hidden}, ShapeCase{{7, 6}, CursorLook::Hidden}}) {
+    EXPECT_EQ(LookOfShape(c.shape), c.look) << c.shape.start << "-" << c.shape.end;
+  }
+}
+
+TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
+  struct TermCase {
+    const char* term;
+    Charset charset;
+    ColourDepth colours;
+    CursorStyle cursor;
+    bool extendedMoves;
+    bool eraseChars = true;
+    bool insideTmux = false;
+  };
+  const std::vector<TermCase> cases = {
+      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"tmux-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"screen", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
+      {"screen.xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
+      {"screen-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true},
+      {"putty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"linux", Charset::Utf8, ColourDepth::Eight, CursorStyle::LinuxConsole, true},
+      {"linux-16color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::LinuxConsole, true},
+      {"vt100", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"vt220", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, true},
+      {"ansi", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"ANSI-BBS", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"pcansi-25", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"scoansi", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"syncterm", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"ansi-generic", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+  };
+  for (const TermCase& c : cases) {
+    const TerminalProfile p = ProfileForTerm(c.term, c.insideTmux);
+    EXPECT_EQ(p.eraseChars, c.eraseChars) << c.term;
+    EXPECT_EQ(p.charset, c.charset) << c.term;
+    EXPECT_EQ(p.colours, c.colours) << c.term;
+    EXPECT_EQ(p.cursorStyle, c.cursor) << c.term;
+    EXPECT_EQ(p.extendedMoves, c.extendedMoves) << c.term;
+  }
+}
+
+}  // namespace
+}  // namespace nv

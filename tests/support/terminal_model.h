@@ -1,0 +1,78 @@
+// A model of a VT-like terminal, just large enough to read back what the
+// screen writer sends: printable text (UTF-8 or raw CP437), CR, LF, BS, BEL,
+// RI, and the CSI sequences CUP, CUU, CUD, CUF, CUB, CHA, ECH, ED, SGR, the
+// private modes and the cursor looks. Anything else it meets is an error, so
+// that a test sees every byte the writer should not have sent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen_writer.h"
+#include "platform/text_screen.h"
+
+namespace nv::test {
+
+class TerminalModel {
+ public:
+  struct Cell {
+    char32_t ch = U' ';
+    int fg = -1;  // ANSI colour 0..15, -1 the terminal's own
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+  };
+
+  explicit TerminalModel(Charset charset = Charset::Utf8, int rows = 25, int cols = 80);
+
+  void Feed(std::string_view bytes);
+
+  const Cell& At(int row, int col) const { return cells_[(row - 1) * cols_ + (col - 1)]; }
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  int CursorStyle() const { return cursorStyle_; }        // DECSCUSR parameter, -1 none sent
+  int ConsoleCursor() const { return consoleCursor_; }    // CSI ? n c parameter, -1 none sent
+  bool AlternateScreen() const { return alternate_; }
+  bool Autowrap() const { return autowrap_; }
+  int Bells() const { return bells_; }
+  int Sequences() const { return sequences_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+  // The 80 x 25 cells at the top left show page as the writer draws it with
+  // the given colour depth (blanks by their background only); cells beyond
+  // are blank in the terminal's own colours; the cursor is at (row, col).
+  ::testing::AssertionResult Shows(const TextScreen::Page& page, ColourDepth colours, int cursorRow,
+                                   int cursorCol) const;
+
+ private:
+  void Print(char32_t ch);
+  void Csi(std::string_view params, std::string_view intermediates, char final);
+  void Sgr(const std::vector<int>& params);
+  void Error(const std::string& what) { errors_.push_back(what); }
+
+  Charset charset_;
+  int rows_, cols_;
+  std::vector<Cell> cells_;
+  Cell pen_;
+  int row_ = 1, col_ = 1;
+  bool cursorVisible_ = true;
+  int cursorStyle_ = -1;
+  int consoleCursor_ = -1;
+  bool alternate_ = false;
+  bool autowrap_ = true;
+  int bells_ = 0;
+  int sequences_ = 0;
+  std::vector<std::string> errors_;
+
+  // Parser state
+  enum class State { Ground, Escape, CsiParams, Utf8 } state_ = State::Ground;
+  std::string params_, intermediates_;
+  char32_t utf8Code_ = 0;
+  int utf8Left_ = 0;
+};
+
+}  // namespace nv::test

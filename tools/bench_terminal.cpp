@@ -1,0 +1,268 @@
+// bench_terminal: how many bytes nvman sends a terminal, step by step.
+//
+// Runs the real nvman on a pseudo-terminal of 80 x 25 (TERM=xterm-256color,
+// LANG=C.UTF-8) in a scratch folder, through a fixed session: start; N; Down
+// to LogPath; open it; edit the value; back out; E; Quit. For every step it
+// prints the bytes the program wrote, the content bytes the step had to
+// change at the least (the glyph bytes of the cells that differ, from the
+// same session run headless), their ratio and the time at 9600 baud; then
+// whether the goals are met. Where a screen does not exist yet, the step
+// shows what it shows.
+//
+// Usage: bench_terminal [-v] [--cp437] [path to nvman]
+// (default: the nvman beside this tool). -v also prints the bytes of every
+// step; --cp437 runs nvman --cp437, whose glyphs are one byte each.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/file_system.h"
+#include "platform/keys.h"
+#include "platform/scripted_keyboard.h"
+#include "platform/text_screen.h"
+#include "shell/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuietMs = 150;        // no output for this long: the step is drawn
+constexpr double kBytesPerSecond = 960.0;  // 9600 baud
+
+enum class Kind { Start, MenuBar, Typed, Other };
+
+struct Step {
+  std::string name;
+  std::string bytes;  // what the terminal sends for the key
+  int code = 0;       // the key code the program sees
+  Kind kind = Kind::Other;
+};
+
+std::vector<Step> Session() {
+  std::vector<Step> steps;
+  steps.push_back({"start", "", 0, Kind::Start});
+  steps.push_back({"N: the settings menu", "N", 'N', Kind::Other});
+  const char* items[] = {"Lock", "Archive Statements", "ZoneStrip", "PointNet", "PacketPath",
+                         "PacketSize", "Kdp-Path", "UseLog", "LogPath"};
+  for (const char* item : items) steps.push_back({std::string("Down to ") + item, "\x1b[B", nv::key::Down, Kind::MenuBar});
+  steps.push_back({"Enter: open LogPath", "\r", nv::key::Enter, Kind::Other});
+  steps.push_back({"Enter: the edit box", "\r", nv::key::Enter, Kind::Other});
+  for (char c : std::string("D:\\NORVA")) {
+    steps.push_back({std::string("type ") + c, std::string(1, c), static_cast<unsigned char>(c), Kind::Typed});
+  }
+  steps.push_back({"Enter: take the value", "\r", nv::key::Enter, Kind::Other});
+  steps.push_back({"Esc: back to the settings menu", "\x1b", nv::key::Esc, Kind::Other});
+  steps.push_back({"Esc: back to the menu bar", "\x1b", nv::key::Esc, Kind::Other});
+  steps.push_back({"E: Save/Quit", "E", 'E', Kind::Other});
+  steps.push_back({"Down to Quit", "\x1b[B", nv::key::Down, Kind::Other});
+  steps.push_back({"Enter: Quit", "\r", nv::key::Enter, Kind::Other});
+  return steps;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+void MakeData(const fs::path& dir) {
+  fs::create_directories(dir);
+  WriteFile(dir / "QUICKCFG.DAT", std::string(1421, '\0'));
+  WriteFile(dir / "NVM.CFG", " 3 \r\n");
+  WriteFile(dir / "norva.ctl", "LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n");
+}
+
+// The screen after the first `count` keys of the session, run headless.
+nv::TextScreen::Page HeadlessScreen(const fs::path& dir, const std::vector<Step>& steps, std::size_t count) {
+  nv::TextScreen screen;
+  nv::ScriptedKeyboard keyboard;
+  for (std::size_t i = 1; i <= count && i < steps.size(); ++i) keyboard.Add(steps[i].code);
+  nv::DirectoryFileSystem files(dir);
+  try {
+    nv::RunProgram("", screen, keyboard, files);
+  } catch (const nv::KeyScriptExhausted&) {
+  }
+  return screen.GetPage(0);
+}
+
+bool IsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
+
+// Glyph bytes of the cells that look different (a blank shows only its background).
+std::size_t ContentBytes(const nv::TextScreen::Page* before, const nv::TextScreen::Page& after, bool cp437) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const nv::Cell& b = after[i];
+    bool differs = before == nullptr;
+    if (!differs) {
+      const nv::Cell& a = (*before)[i];
+      const bool blank = IsBlank(b.ch);
+      differs = blank != IsBlank(a.ch) || (!blank && a.ch != b.ch) || (a.attr >> 4) != (b.attr >> 4) ||
+                (!blank && (a.attr & 15) != (b.attr & 15));
+    }
+    if (differs) bytes += cp437 ? 1 : nv::Cp437ToUtf8(b.ch).size();
+  }
+  return bytes;
+}
+
+// Reads what the program writes until it has been quiet for kQuietMs, or ended.
+std::string Collect(int fd, bool& ended) {
+  std::string out;
+  char buffer[8192];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, kQuietMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return out;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ended = true;
+      return out;
+    }
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string DefaultNvman() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? "nvman" : (self.parent_path() / "nvman").string();
+}
+
+}  // namespace
+
+std::string Visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b == 0x1B) {
+      out += "\\e";
+    } else if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+int main(int argc, char** argv) {
+  bool verbose = false, cp437 = false;
+  std::string nvman = DefaultNvman();
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-v") {
+      verbose = true;
+    } else if (std::string(argv[i]) == "--cp437") {
+      cp437 = true;
+    } else {
+      nvman = argv[i];
+    }
+  }
+  if (access(nvman.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "bench_terminal: no nvman at %s\n", nvman.c_str());
+    return 2;
+  }
+  std::string scratchTemplate = (fs::temp_directory_path() / "nvman-bench.XXXXXX").string();
+  if (mkdtemp(scratchTemplate.data()) == nullptr) return 2;
+  const fs::path scratch = scratchTemplate;
+  MakeData(scratch / "tty");
+  MakeData(scratch / "headless");
+
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) {
+    std::perror("forkpty");
+    return 2;
+  }
+  if (child == 0) {
+    if (chdir((scratch / "tty").c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("TMUX");
+    unsetenv("ESCDELAY");
+    if (cp437) {
+      execl(nvman.c_str(), nvman.c_str(), "--cp437", static_cast<char*>(nullptr));
+    } else {
+      execl(nvman.c_str(), nvman.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+
+  const std::vector<Step> steps = Session();
+  std::printf("nvman%s on a pseudo-terminal, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8\n\n",
+              cp437 ? " --cp437" : "");
+  std::printf("%-3s %-34s %7s %8s %6s %9s\n", "", "step", "bytes", "content", "ratio", "at 9600");
+
+  bool ended = false;
+  std::size_t total = 0, firstScreen = 0, worstBar = 0, worstTyped = 0;
+  double worstRatio = 0;
+  std::string worstRatioStep;
+  nv::TextScreen::Page previous{};
+  for (std::size_t i = 0; i < steps.size() && !ended; ++i) {
+    const Step& step = steps[i];
+    if (!step.bytes.empty() && write(master, step.bytes.data(), step.bytes.size()) < 0) break;
+    const std::string out = Collect(master, ended);
+    const nv::TextScreen::Page screen = HeadlessScreen(scratch / "headless", steps, i);
+    const std::size_t content = ContentBytes(i == 0 ? nullptr : &previous, screen, cp437);
+    previous = screen;
+
+    total += out.size();
+    char ratio[16] = "-";
+    if (content > 0) {
+      const double r = static_cast<double>(out.size()) / static_cast<double>(content);
+      std::snprintf(ratio, sizeof ratio, "%.2f", r);
+      if (r > worstRatio) {
+        worstRatio = r;
+        worstRatioStep = step.name;
+      }
+    }
+    if (step.kind == Kind::Start) firstScreen = out.size();
+    if (step.kind == Kind::MenuBar && out.size() > worstBar) worstBar = out.size();
+    if (step.kind == Kind::Typed && out.size() > worstTyped) worstTyped = out.size();
+    std::printf("%-3zu %-34s %7zu %8zu %6s %8.2fs\n", i, step.name.c_str(), out.size(), content, ratio,
+                static_cast<double>(out.size()) / kBytesPerSecond);
+    if (verbose) std::printf("      %s\n", Visible(out).c_str());
+  }
+  if (!ended) {
+    bool more = false;
+    Collect(master, more);
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::remove_all(scratch);
+
+  std::printf("\ntotal %zu bytes, %.1f s at 9600 baud\n\n", total, static_cast<double>(total) / kBytesPerSecond);
+  bool met = true;
+  auto goal = [&](const char* what, bool ok, const std::string& figure) {
+    std::printf("  %-4s %-52s %s\n", ok ? "met" : "MISS", what, figure.c_str());
+    met = met && ok;
+  };
+  goal("first screen at most 6000 bytes", firstScreen <= 6000, std::to_string(firstScreen));
+  goal("one step of the settings-menu bar at most 60 bytes", worstBar <= 60, "worst " + std::to_string(worstBar));
+  goal("one character typed in overwrite mode at most 4 bytes", worstTyped <= 4,
+       "worst " + std::to_string(worstTyped));
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "worst %.2f", worstRatio);
+  goal("every step at most 1.3 times its content bytes", worstRatio <= 1.3,
+       std::string(worst) + (worstRatioStep.empty() ? "" : " (" + worstRatioStep + ")"));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("\nnvman did not end normally (status %d)\n", status);
+    met = false;
+  }
+  return met ? 0 : 1;
+}
