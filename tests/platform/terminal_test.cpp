@@ -153,8 +153,11 @@ TEST(TerminalTest, TakesTheTerminalOverAndGivesItBack) {
   EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL)) << "Ctrl-S, Ctrl-Q and CR reach the program";
   EXPECT_FALSE(raw.c_oflag & OPOST);
 
-  pty.Type("\r\n");
+  // CR is Enter and LF Ctrl-Enter (an LF right behind a CR would be taken as
+  // part of the same Enter, as telnet sends it, hence the key between them).
+  pty.Type("\rx\n");
   EXPECT_EQ(terminal.GetKeyboard().ReadKey(), key::Enter);
+  EXPECT_EQ(terminal.GetKeyboard().ReadKey(), 'x');
   EXPECT_EQ(terminal.GetKeyboard().ReadKey(), key::CtrlEnter);
 
   terminal.Restore();
