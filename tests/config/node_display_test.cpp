@@ -34,11 +34,7 @@ std::string Row(int zone, int net, int node, int point) {
   return " Zone: " + num(zone) + " Net: " + num(net) + " Node: " + num(node) + " Point: " + num(point);
 }
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 // The settings menu, waiting with its first entry under the bar, and nothing
 // of the node screen left.

@@ -19,11 +19,7 @@ using test::ProgramHarness;
 
 enum class Editor { Pack, Unpack };
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 // From the archive statements menu into the ArchiverList of an editor.
 void OpenEditor(ProgramHarness& h, Editor editor) {

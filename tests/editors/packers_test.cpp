@@ -69,11 +69,7 @@ std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 std::vector<int> MenuItem(int downs) { return Then(std::vector<int>(static_cast<std::size_t>(downs), key::Down), {key::Enter}); }
 

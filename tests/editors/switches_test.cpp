@@ -15,11 +15,7 @@
 namespace nv {
 namespace {
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 struct Switch {
   const char* name;

@@ -27,11 +27,6 @@ const std::string kBottomLeft = "\u255A";
 const std::string kBottomRight = "\u255D";
 const std::string kHatch = "\u2591";     // ░
 
-std::string Times(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // A help file of 18 pages, page k showing the one line "Help page kk".
 std::string HelpFileBytes() {
@@ -288,12 +283,12 @@ TEST(FieldEntryScreenTest, HelpShowsItsPageAtRowSixAndAnyKeyReturnsToTheMenu) {
   b.program.FieldHelpPage = 11;
   b.keys.Add({key::Down, key::Enter});
   ASSERT_FALSE(b.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
-  EXPECT_TRUE(test::ScreenShows(b.screen, 6, 7, {"\u2554" + Times(kH, 13), kV + " Help page 11", kBottomLeft + Times(kH, 13)}));
+  EXPECT_TRUE(test::ScreenShows(b.screen, 6, 7, {"\u2554" + test::Repeat(kH, 13), kV + " Help page 11", kBottomLeft + test::Repeat(kH, 13)}));
   b.keys.Add({key::Down, key::Enter, key::F(5)});
   ASSERT_FALSE(b.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
-  EXPECT_TRUE(test::ScreenShows(b.screen, 2, 38, {kJunction + Times(kH, 9) + kJunction, kV + " LogPath " + kV,
-                                                  kV + " Help    " + kV, kBottomLeft + Times(kH, 9) + kBottomRight}));
-  EXPECT_TRUE(test::ScreenShows(b.screen, 7, 9, {Times(kHatch, 12)}));
+  EXPECT_TRUE(test::ScreenShows(b.screen, 2, 38, {kJunction + test::Repeat(kH, 9) + kJunction, kV + " LogPath " + kV,
+                                                  kV + " Help    " + kV, kBottomLeft + test::Repeat(kH, 9) + kBottomRight}));
+  EXPECT_TRUE(test::ScreenShows(b.screen, 7, 9, {test::Repeat(kHatch, 12)}));
 }
 
 // ---- every setting's frame, as drawn in the running program ----
@@ -353,13 +348,13 @@ TEST(FieldEntryScreenTest, EverySettingsMenuAsDrawn) {
     const int inner = c.menuRight - c.menuLeft - 1;
     ASSERT_EQ(inner, static_cast<int>(caption.size()));
     EXPECT_TRUE(test::ScreenShows(run.h.screen, 2, c.menuLeft - 1,
-                                  {kH + kJunction + Times(kH, inner) + kJunction + kH,
+                                  {kH + kJunction + test::Repeat(kH, inner) + kJunction + kH,
                                    kHatch + kV + caption + kV + kHatch,
                                    kHatch + kV + CutOrPad(" Help", inner) + kV + kHatch,
-                                   kHatch + kBottomLeft + Times(kH, inner) + kBottomRight + kHatch}));
+                                   kHatch + kBottomLeft + test::Repeat(kH, inner) + kBottomRight + kHatch}));
     // The caption under the bar; the frame red; the shadow two columns wide.
     EXPECT_TRUE(test::AttrsShow(run.h.screen, 3, c.menuLeft,
-                                {"04" + Times("4F", inner) + "040000", "04" + Times("0F", inner) + "040000"}));
+                                {"04" + test::Repeat("4F", inner) + "040000", "04" + test::Repeat("0F", inner) + "040000"}));
   }
 }
 
@@ -372,10 +367,10 @@ TEST(FieldEntryScreenTest, EverySettingsEditBoxAsDrawn) {
     const int inner = c.boxRight - c.boxLeft - 1;
     ASSERT_EQ(c.fieldLast - c.fieldFirst + 1, c.width);
     EXPECT_TRUE(test::ScreenShows(run.h.screen, 2, c.boxLeft - 1,
-                                  {kH + kJunction + Times(kH, inner) + kJunction + kH,
+                                  {kH + kJunction + test::Repeat(kH, inner) + kJunction + kH,
                                    kHatch + kV + " " + FullValue(c) + " " + kV + kHatch,
-                                   kHatch + kBottomLeft + Times(kH, inner) + kBottomRight + kHatch}));
-    EXPECT_TRUE(test::AttrsShow(run.h.screen, 3, c.boxLeft, {"04" + Times("1F", c.width + 2) + "04"}));
+                                   kHatch + kBottomLeft + test::Repeat(kH, inner) + kBottomRight + kHatch}));
+    EXPECT_TRUE(test::AttrsShow(run.h.screen, 3, c.boxLeft, {"04" + test::Repeat("1F", c.width + 2) + "04"}));
     EXPECT_EQ(run.h.screen.CursorRow(), 3);
     EXPECT_EQ(run.h.screen.CursorCol(), c.fieldFirst);
   }
@@ -389,8 +384,8 @@ TEST(FieldEntryScreenTest, EverySettingsHelpPage) {
     ASSERT_TRUE(run.h.RunUntilKeysRunOut());
     char line[32];
     std::snprintf(line, sizeof line, " Help page %02d", c.helpPage);
-    EXPECT_TRUE(test::ScreenShows(run.h.screen, 6, 7, {"\u2554" + Times(kH, 13), kV + line,
-                                                       kBottomLeft + Times(kH, 13)}));
+    EXPECT_TRUE(test::ScreenShows(run.h.screen, 6, 7, {"\u2554" + test::Repeat(kH, 13), kV + line,
+                                                       kBottomLeft + test::Repeat(kH, 13)}));
   }
 }
 

@@ -44,11 +44,7 @@ std::string Record(const std::vector<std::string>& lines) {
   return record;
 }
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 // The expected box, columns 7 to 71: a double frame round innerRows rows, the
 // given lines written from column 9.

@@ -11,11 +11,7 @@
 namespace nv {
 namespace {
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 // Rows 1..12 filled with the digits of their column numbers, so that every
 // character a box or its shadow must keep is visible.

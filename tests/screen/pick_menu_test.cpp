@@ -16,11 +16,7 @@ namespace {
 
 constexpr std::uint8_t kNormal = 0x07, kHot = 0x0E, kBar = 0x4F;
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using test::Repeat;
 
 // A fixed list of the system's kind: every item begins with a blank.
 const std::vector<std::string> kMailers = {" Front Door ", " Binkley    ", " D'Bridge   "};

@@ -23,6 +23,12 @@ std::string Pictures(const TextScreen& screen, int page) {
 
 }  // namespace
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 std::string RowText(const TextScreen& screen, int row, int col1, int col2, int page) {
   std::string out;
   for (int col = col1; col <= col2; ++col) out += Cp437ToUtf8(screen.At(row, col, page).ch);

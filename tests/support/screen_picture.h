@@ -11,6 +11,9 @@
 
 namespace nv::test {
 
+// s written n times (the rows of boxes and hatching in expected pictures).
+std::string Repeat(const std::string& s, int n);
+
 // Columns col1..col2 of a row as UTF-8 text.
 std::string RowText(const TextScreen& screen, int row, int col1 = 1, int col2 = TextScreen::kCols,
                     int page = 0);
