@@ -156,6 +156,49 @@ TEST_F(ShellTest, FrontDoorKeepsOutboundPathClosed) {
   EXPECT_TRUE(ScreenShows(h.screen, 2, 32, {"╦════════════════════╦"}));
 }
 
+TEST_F(ShellTest, TheSettingsMenuAlwaysReopensAtItsFirstEntry) {
+  // Each key script ends in the settings menu; the screen must be the one a
+  // fresh N shows: the clean main screen, " Norva " highlighted, the list with
+  // entry 1 under the bar.
+  struct Case {
+    const char* name;
+    const char* nvmCfg;
+    std::vector<int> keys;
+  };
+  const std::vector<int> sixDowns(6, key::Down);
+  std::vector<int> binkleyPacketSize = {'N'};
+  binkleyPacketSize.insert(binkleyPacketSize.end(), sixDowns.begin(), sixDowns.end());
+  binkleyPacketSize.push_back(key::Enter);
+  const std::vector<Case> cases = {
+      {"Esc, then Enter at the menu bar", " 1 \r\n", {'N', key::Esc, key::Enter}},
+      {"OutboundPath with Front Door", " 1 \r\n", {'N', key::End, key::Up, key::Enter}},
+      {"PacketSize with Binkley", " 2 \r\n", binkleyPacketSize},
+      {"after the Lock switch", " 1 \r\n", {'N', key::Down, key::Enter, key::Esc}},
+      {"after the node screen", " 1 \r\n", {'N', key::Enter, 'x'}},
+  };
+  for (const Case& c : cases) {
+    test::ProgramHarness run;
+    run.GiveQuickCfg({{2, 280, 1, 0}});
+    run.dir.Write("NVM.CFG", c.nvmCfg);
+    run.dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {"Node help."}}, {2, {"Lock help."}}}));
+    run.keys.Add(c.keys);
+    ASSERT_TRUE(run.RunUntilKeysRunOut()) << c.name;
+    EXPECT_EQ(run.keys.Consumed(), c.keys.size()) << c.name;
+    test::ProgramHarness fresh;
+    fresh.GiveQuickCfg();
+    fresh.Keys({'N'});
+    ASSERT_TRUE(fresh.RunUntilKeysRunOut());
+    EXPECT_EQ(test::GoldenPicture(run.screen), test::GoldenPicture(fresh.screen)) << c.name;
+  }
+}
+
+TEST_F(ShellTest, SpaceInTheSettingsMenuOpensTheNodeScreen) {
+  h.dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {"Node help."}}}));
+  h.Keys({'N', key::Down, key::Space});
+  ASSERT_TRUE(h.RunUntilKeysRunOut());
+  EXPECT_TRUE(ScreenShows(h.screen, 3, 13, {"║ Zone:     2  Net:   280  Node:     1  Point:     0 ║"}));
+}
+
 TEST_F(ShellTest, QuitWritesNothing) {
   const std::string ctl = "; hand-written\r\nlogpath c:\\log\r\nUNKNOWN LINE\r\n";
   h.dir.Write("norva.ctl", ctl);
