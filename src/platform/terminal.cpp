@@ -113,6 +113,8 @@ struct Terminal::Impl {
 
   int NextKey();
   std::optional<int> PollNextKey();
+  // The next decoded key, reading what input is there without waiting.
+  std::optional<int> TakeKey();
   void TakeOver();
   void Restore();
 
@@ -362,6 +364,17 @@ void Terminal::Impl::ShowSizeMessage() {
   writer.Invalidate();
 }
 
+std::optional<int> Terminal::Impl::TakeKey() {
+  if (keys.empty()) {
+    ReadInput(false);
+    Tick();
+  }
+  if (keys.empty()) return std::nullopt;
+  const int key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
 int Terminal::Impl::NextKey() {
   for (;;) {
     TakeOver();
@@ -375,15 +388,7 @@ int Terminal::Impl::NextKey() {
       ReadInput(true);
       continue;
     }
-    if (keys.empty()) {
-      ReadInput(false);
-      Tick();
-    }
-    if (!keys.empty()) {
-      const int key = keys.front();
-      keys.pop_front();
-      return key;
-    }
+    if (const auto key = TakeKey()) return *key;
     // Nothing is waiting: now the terminal is brought up to date.
     Present();
     Wait(decoder->TimeoutMs(NowMs()));
@@ -399,15 +404,7 @@ std::optional<int> Terminal::Impl::PollNextKey() {
     ReadInput(true);
     return std::nullopt;
   }
-  if (keys.empty()) {
-    ReadInput(false);
-    Tick();
-  }
-  if (!keys.empty()) {
-    const int key = keys.front();
-    keys.pop_front();
-    return key;
-  }
+  if (const auto key = TakeKey()) return key;
   Present();
   return std::nullopt;
 }
