@@ -93,7 +93,7 @@ void ApplyTests(const KeywordTest* begin, const KeywordTest* end, std::string_vi
 std::size_t ReadPackersBlock(const std::vector<std::string>& lines, std::size_t next, SettingsRecord& r) {
   std::int16_t count = 0;
   for (; next < lines.size(); ++next) {
-    if (Matches(KeyOf(lines[next]), kEndPackers)) {
+    if (EndsPackersBlock(lines[next])) {
       ++next;
       break;
     }
@@ -113,6 +113,8 @@ std::string Stamped(TextField& field, std::string_view keyword) {
 std::string AsDecimal(std::int16_t n) { return std::to_string(static_cast<int>(n)); }
 
 }  // namespace
+
+bool EndsPackersBlock(std::string_view line) { return Matches(KeyOf(line), kEndPackers); }
 
 void ParseControlFile(std::string_view contents, SettingsRecord& record) {
   record.BlankTextFields();

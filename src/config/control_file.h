@@ -18,6 +18,9 @@ class FileSystem;
 //   ENDPACKERS, so that they are not read as keyword lines;
 // - a PACKERS block that runs to the end of the file keeps the lines it read.
 void ParseControlFile(std::string_view contents, SettingsRecord& record);
+// True for a line the reader takes for the end of a PACKERS block
+// (ENDPACKERS after blanks, in any letter case).
+bool EndsPackersBlock(std::string_view line);
 // ParseControlFile on "norva.ctl".
 void ReadControlFile(FileSystem& files, SettingsRecord& record);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "config/control_file.h"
 #include "config/text_field.h"
 #include "editors/edit_box.h"
 #include "fields/help.h"
@@ -32,21 +33,6 @@ int PackerPickList(Program& p) {
   RestoreMainScreen(p, kNorvaItem);
   for (int i = 1; i <= count; ++i) p.MenuItems[i] = p.Settings.Packers[i].Text();
   return PickFromHangingList(p, {22, count + 3, 60, 23, count});
-}
-
-// True for a line the reader would take for the end of the PACKERS block
-// (ENDPACKERS after blanks, in any letter case): written into the block it
-// would cut the list short there and turn the packer lines behind it into
-// keyword lines.
-bool EndsPackersBlock(std::string_view line) {
-  constexpr std::string_view kEnd = "ENDPACKERS";
-  const std::string_view key = Trim(line);
-  if (key.size() < kEnd.size()) return false;
-  for (std::size_t i = 0; i < kEnd.size(); ++i) {
-    const char c = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
-    if (c != kEnd[i]) return false;
-  }
-  return true;
 }
 
 // Edits a new line (Add) or the picked one (Edit) and stores it. A blank text
