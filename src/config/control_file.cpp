@@ -37,7 +37,7 @@ TextField& Target(SettingsRecord& r, const KeywordTest& t) {
   return t.arcIndex != 0 ? r.ArcCommands[t.arcIndex] : r.*(t.field);
 }
 
-// Tests 1 to 13, before the PACKERS test.
+// The keyword tests that come before the PACKERS test, in their order.
 const KeywordTest kTestsBeforePackers[] = {
     {"NODE", &SettingsRecord::NodeLine, 0},
     {"ARCHIVER", &SettingsRecord::Archiver, 0},
@@ -57,7 +57,7 @@ const KeywordTest kTestsBeforePackers[] = {
 constexpr std::string_view kPackersTest = "PACKERS";
 constexpr std::string_view kEndPackers = "ENDPACKERS";
 
-// Tests 15 to 25, after the PACKERS test.
+// The keyword tests that come after the PACKERS test, in their order.
 const KeywordTest kTestsAfterPackers[] = {
     {"USELOG", &SettingsRecord::UseLogLine, 0},
     {"LOGPATH", &SettingsRecord::LogPath, 0},
@@ -75,13 +75,20 @@ const KeywordTest kTestsAfterPackers[] = {
 // A keyword line is stored without the blanks in front of its keyword, so
 // that the keyword starts at character 1 of the field, where the editors'
 // value area and the writer's keyword stamping expect it.
+//
+// The line is stored only when what the field keeps of it still passes the
+// same test: "ARC" with more blanks than the field holds and then a command
+// keeps only "ARC" and blanks, which is written back as a bare "ARC" and
+// would read as nothing. Taking such a line for no setting at all makes
+// every file the writer produces read back as the record it came from.
 void ApplyTests(const KeywordTest* begin, const KeywordTest* end, std::string_view raw, std::string_view key,
                 SettingsRecord& r) {
   for (const KeywordTest* t = begin; t != end; ++t) {
-    if (Matches(key, t->text)) {
-      const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
-      Target(r, *t).Assign(raw.substr(lead));
-    }
+    if (!Matches(key, t->text)) continue;
+    TextField& field = Target(r, *t);
+    const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
+    const std::string kept = CutOrPad(raw.substr(lead), field.Width());
+    if (Matches(KeyOf(kept), t->text)) field.Assign(kept);
   }
 }
 

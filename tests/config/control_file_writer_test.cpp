@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/control_file.h"
@@ -180,6 +182,36 @@ TEST(ControlFileWriterTest, WrittenThenReadBackAndWrittenAgainIsTheSame) {
   ParseControlFile(once, second);
   second.NodeLine.Assign(BuildNodeLine(first.AddressTable));
   EXPECT_EQ(FormatControlFile(second), once);
+}
+
+// Whatever a file holds, what the writer makes of it reads back as the same
+// record: a second Save writes the bytes of the first.
+TEST(ControlFileWriterTest, ASecondSaveWritesTheBytesOfTheFirst) {
+  std::vector<std::pair<std::string, std::string>> inputs = {
+      {"ARC, more blanks than its field holds, then a command", "ARC" + std::string(80, ' ') + "X\r\n"},
+      {"every archive keyword so", [] {
+         std::string s;
+         for (const char* k : {"ARC ", "ARJ ", "LHARC ", "PAK ", "PKPAK ", "ZIP ", "ZOO "})
+           s += std::string(k) + std::string(40, ' ') + "cmd\r\n";
+         return s;
+       }()},
+      {"keywords behind blanks, cut values", "   ARCHIVER" + std::string(30, ' ') + "Pkzip\r\n  LOGPATH " +
+                                                std::string(70, 'x') + "\r\nBOSSNODE" + std::string(9, ' ') + "1\r\n"},
+  };
+  const std::filesystem::path corpus = std::filesystem::path(NVMAN_SOURCE_DIR) / "fuzz/corpus/control_file_fuzz";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    inputs.emplace_back(entry.path().filename().string(),
+                        ReadSourceFile("fuzz/corpus/control_file_fuzz/" + entry.path().filename().string()));
+  }
+  ASSERT_GT(inputs.size(), 3u) << "the control-file corpus is missing";
+  for (const auto& [what, contents] : inputs) {
+    SettingsRecord first;
+    ParseControlFile(contents, first);
+    const std::string once = FormatControlFile(first);
+    SettingsRecord second;
+    ParseControlFile(once, second);
+    EXPECT_EQ(FormatControlFile(second), once) << what;
+  }
 }
 
 TEST(ControlFileWriterTest, AHandWrittenFileComesOutInTheWritersOrder) {
