@@ -1,5 +1,5 @@
 // mkhelp SOURCE OUTPUT: builds the help file nv_man.hlp from its readable
-// source (see src/fields/help_source.h for the format). A fault in the source
+// source (see tools/help_source.h for the format). A fault in the source
 // is reported with its page and line, exit status 1, and no output is written.
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "fields/help_source.h"
+#include "tools/help_source.h"
 
 namespace {
 

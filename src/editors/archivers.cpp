@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/text_field.h"
-#include "editors/edit_box.h"
+#include "fields/edit_box.h"
 #include "fields/help.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
-#include "shell/screens.h"
 
 namespace nv {
 namespace {

@@ -4,14 +4,14 @@
 #include <string_view>
 #include <utility>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/control_file.h"
 #include "config/text_field.h"
-#include "editors/edit_box.h"
+#include "fields/edit_box.h"
 #include "fields/help.h"
 #include "platform/text_screen.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
-#include "shell/screens.h"
 
 namespace nv {
 namespace {

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "fields/help.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
-#include "shell/screens.h"
 
 namespace nv {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "app/program.h"
 #include "config/text_field.h"
 #include "fields/field_entry.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {

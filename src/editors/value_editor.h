@@ -1,7 +1,7 @@
 // The path and value editors: one procedure run with the constants of a row.
 #pragma once
 
-#include "shell/transfer.h"
+#include "app/transfer.h"
 
 namespace nv {
 

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "config/settings_catalogue.h"
 #include "config/text_field.h"
 #include "fields/help.h"
 #include "platform/text_screen.h"
@@ -9,9 +12,6 @@
 #include "screen/box.h"
 #include "screen/edit_line.h"
 #include "screen/pick_menu.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
-#include "shell/screens.h"
 
 namespace nv {
 namespace {

@@ -3,25 +3,17 @@
 #include <array>
 #include <cctype>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/control_file.h"
+#include "config/nvm_cfg.h"
+#include "config/settings_catalogue.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
-#include "screen/box.h"
-#include "screen/pick_menu.h"
-#include "shell/main_screen.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {
-
-const std::array<std::string, 17> kSettingsItems = {
-    "",
-    " Node               ", " Lock               ", " Archive Statements ", " ZoneStrip          ",
-    " PointNet           ", " PacketPath         ", " PacketSize         ", " Kdp-Path           ",
-    " UseLog             ", " LogPath            ", " DupPath            ", " MailPath           ",
-    " FilesPath          ", " ArchivePath        ", " OutboundPath       ", " QuickBBSPath       ",
-};
 
 constexpr int kLockItem = 2, kArchiveItem = 3, kZoneStripItem = 4, kUseLogItem = 9, kOutboundItem = 15;
 
@@ -37,18 +29,6 @@ Transfer OpenSettingsItem(int item) {
 }
 
 }  // namespace
-
-const std::string& SettingsMenuItem(int item) { return kSettingsItems.at(item); }
-
-int PickFromHangingList(Program& p, const HangingList& list) {
-  p.SetColourScheme();
-  const ColourScheme& c = p.Colours;
-  DrawBox(p.screen, 2, list.left, list.bottom, list.right, 2, c.BoxAttr, c.ShadowAttr, 0);
-  DrawJunction(p, 2, list.left);
-  DrawJunction(p, 2, list.right);
-  return PickMenu(p.screen, p.keyboard, list.count, &p.MenuItems[1], 2, list.listColumn, c.ListTextAttr,
-                  c.ListFirstCharAttr, c.ListBarAttr, 0);
-}
 
 Transfer MainMenuLoop(Program& p) {
   MenuBarKeysOn(p);
@@ -90,7 +70,7 @@ Transfer SettingsMenu(Program& p) {
     MenuBarKeysOff(p);
     RestoreMainScreen(p, kNorvaItem);
     const int count = 16;
-    for (int i = 1; i <= count; ++i) p.MenuItems[i] = kSettingsItems[i];
+    for (int i = 1; i <= count; ++i) p.MenuItems[i] = SettingsMenuItem(i);
     const int choice = PickFromHangingList(p, {32, count + 3, 53, 32, count});
     if (choice == 0) {
       RestoreMainScreen(p, kNorvaItem);

@@ -1,14 +1,14 @@
 #include "shell/startup.h"
 
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/control_file.h"
+#include "config/nvm_cfg.h"
+#include "platform/file_probe.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
-#include "screen/attr.h"
-#include "shell/main_screen.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {

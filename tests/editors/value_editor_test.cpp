@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/text_field.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program.h"
+#include "config/nvm_cfg.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 

@@ -1,12 +1,12 @@
-#include "shell/main_screen.h"
+#include "app/main_screen.h"
 
 #include <array>
 #include <string>
 
+#include "app/program.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {

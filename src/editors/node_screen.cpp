@@ -1,15 +1,15 @@
-#include "config/node_display.h"
+#include "editors/node_screen.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/bbs_config.h"
 #include "fields/help.h"
 #include "platform/text_screen.h"
 #include "screen/attr.h"
 #include "screen/box.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {

@@ -1,11 +1,11 @@
-#include "editors/edit_box.h"
+#include "fields/edit_box.h"
 
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "platform/text_screen.h"
 #include "screen/attr.h"
 #include "screen/box.h"
 #include "screen/edit_line.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 
 namespace nv {
 
