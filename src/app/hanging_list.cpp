@@ -7,14 +7,14 @@
 
 namespace nv {
 
-int PickFromHangingList(Program& p, const HangingList& list) {
-  p.SetColourScheme();
-  const ColourScheme& c = p.Colours;
-  DrawBox(p.screen, 2, list.left, list.bottom, list.right, 2, c.BoxAttr, c.ShadowAttr, 0);
+int PickFromHangingList(Program& p, const HangingList& list, const std::vector<std::string>& items) {
+  const ColourScheme c = p.Colours();
+  DrawBox(p.screen, 2, list.left, list.bottom, list.right, 2, c.BoxAttr, c.ShadowAttr);
   DrawJunction(p, 2, list.left);
   DrawJunction(p, 2, list.right);
-  return PickMenu(p.screen, p.keyboard, list.count, &p.MenuItems[1], 2, list.listColumn, c.ListTextAttr,
-                  c.ListFirstCharAttr, c.ListBarAttr, 0);
+  return PickMenu(p.screen, p.keyboard, items,
+                  {.row = 2, .column = list.listColumn, .normalAttr = c.ListTextAttr,
+                   .hotAttr = c.ListFirstCharAttr, .barAttr = c.ListBarAttr});
 }
 
 }  // namespace nv

@@ -2,6 +2,9 @@
 // two top corners joined to it, and a list picked inside it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace nv {
 
 struct Program;
@@ -9,10 +12,10 @@ struct Program;
 struct HangingList {
   int left, bottom, right;  // the box; its top is row 2
   int listColumn;           // PickMenu's 0-based column (its row is 2)
-  int count;                // items in MenuItems 1..count
 };
-// Draws the box and its junctions in the ColourScheme (set from MonoMode)
-// and runs PickMenu; returns its result. The main screen must be restored first.
-int PickFromHangingList(Program& program, const HangingList& list);
+// Draws the box and its junctions in the colour scheme and runs PickMenu on
+// the items; returns its result (1..n, or 0 for Esc). The main screen must be
+// restored first.
+int PickFromHangingList(Program& program, const HangingList& list, const std::vector<std::string>& items);
 
 }  // namespace nv

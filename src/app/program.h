@@ -2,10 +2,9 @@
 // to every screen, so that tests can run many programs in one process.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 
+#include "config/nvm_cfg.h"
 #include "config/settings_record.h"
 
 namespace nv {
@@ -14,19 +13,15 @@ class TextScreen;
 class Keyboard;
 class FileSystem;
 
-// The five attributes that every box-and-list screen hands to DrawBox and PickMenu.
+// The attributes of every box-and-list screen: its list, the list's hot
+// letters and bar, the box and the box's shadow.
 struct ColourScheme {
-  std::uint8_t ListTextAttr = 0x0F;
-  std::uint8_t ListFirstCharAttr = 0x0F;
-  std::uint8_t ListBarAttr = 0x4F;
-  std::uint8_t BoxAttr = 0x04;
-  std::uint8_t ShadowAttr = 0x07;
+  std::uint8_t ListTextAttr;
+  std::uint8_t ListFirstCharAttr;
+  std::uint8_t ListBarAttr;
+  std::uint8_t BoxAttr;
+  std::uint8_t ShadowAttr;
 };
-
-// The mailers of NVM.CFG.
-constexpr std::int16_t kFrontDoor = 1;
-constexpr std::int16_t kBinkley = 2;
-constexpr std::int16_t kDBridge = 3;
 
 // Menu-bar items.
 constexpr std::int16_t kConfigureItem = 1;
@@ -42,22 +37,16 @@ struct Program {
   Keyboard& keyboard;
   FileSystem& files;
 
-  std::int16_t MonoMode = 0;            // 0 colour, 1 monochrome
+  std::int16_t MonoMode = 0;  // 0 colour, 1 monochrome
   std::int16_t MailerChoice = kFrontDoor;
   std::int16_t MenuBarItem = kConfigureItem;
-  std::int16_t ControlFileMissing = 0;  // 1 when NORVA.CTL was not found at start
-
-  ColourScheme Colours;
-  std::array<std::string, 21> MenuItems;  // entries 1..n are the n items of a list
 
   SettingsRecord Settings;
 
-  // The value being edited by a field dialogue, and its help page.
-  std::string EntryBuffer;
-  std::int16_t FieldHelpPage = 0;
-
-  // Sets the ColourScheme from MonoMode.
-  void SetColourScheme();
+  // The colour scheme of the current mode.
+  ColourScheme Colours() const;
+  // Sets the text colours; in monochrome mode only the foreground changes.
+  void SetTextColour(int fg, int bg) const;
 };
 
 }  // namespace nv

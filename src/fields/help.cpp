@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/main_screen.h"
 #include "app/program.h"
 #include "platform/text_screen.h"
 #include "screen/box.h"
@@ -27,17 +28,19 @@ void ShowHelp(Program& p, int page, int topRow) {
   const int lines = std::min(HelpPageLength(record), room);
   const int innerRows = std::max(lines, 1);
 
-  DrawBox(p.screen, topRow, kBoxLeft, topRow + innerRows + 1, kBoxRight, 2, 4, 7, 0);
-  if (p.MonoMode) {
-    p.screen.SetForeground(15);
-  } else {
-    p.screen.SetColour(15, 0);
-  }
+  const ColourScheme c = p.Colours();
+  DrawBox(p.screen, topRow, kBoxLeft, topRow + innerRows + 1, kBoxRight, 2, c.BoxAttr, c.ShadowAttr);
+  p.SetTextColour(15, 0);
   for (int j = 1; j <= lines; ++j) {
     p.screen.Locate(topRow + j, kTextColumn);
     p.screen.PrintLine(
         std::string_view(record).substr(static_cast<std::size_t>(j - 1) * kHelpLineWidth, kHelpLineWidth));
   }
+}
+
+void ShowHelpAndWait(Program& p, int page, int topRow) {
+  ShowHelp(p, page, topRow);
+  WaitForKey(p);
 }
 
 }  // namespace nv

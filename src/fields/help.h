@@ -14,5 +14,7 @@ struct Program;
 // room for below topRow shows only the lines that fit; a page of no lines
 // shows one empty line.
 void ShowHelp(Program& program, int page, int topRow);
+// ShowHelp, then waits for any key; the caller redraws its own screen.
+void ShowHelpAndWait(Program& program, int page, int topRow);
 
 }  // namespace nv

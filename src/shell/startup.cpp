@@ -53,11 +53,10 @@ bool StartUp(Program& p, std::string_view commandLine) {
     p.MailerChoice = ReadMailerChoice(p.files);
   }
 
-  p.ControlFileMissing = IsPresent(p, "NORVA.CTL") ? 0 : 1;
-
+  const bool controlFilePresent = IsPresent(p, "NORVA.CTL");
   p.Settings.BlankTextFields();
   p.Settings.DeriveStates();
-  if (p.ControlFileMissing == 0) ReadControlFile(p.files, p.Settings);
+  if (controlFilePresent) ReadControlFile(p.files, p.Settings);
   return true;
 }
 
