@@ -60,7 +60,7 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
   if (observer) observer->ProgramCreated(p);
   try {
     if (!StartUp(p, commandLine)) {
-      return {1, "\a\a\aQUICKCFG.DAT is missing!\r\n", ""};
+      return {1, "\a\a\a" + MissingBbsConfigLine() + "\r\n", ""};
     }
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};

@@ -19,17 +19,21 @@ bool IsPresent(Program& p, std::string_view name) {
   return ProbeFile(p.files, withNul) == 0;
 }
 
+constexpr std::string_view kBbsConfigName = "QUICKCFG.DAT";
+
 // Three beeps, then the one line, left for the terminal after the program ends.
-void FatalMissing(Program& p, std::string_view name) {
+void FatalMissing(Program& p) {
   TextScreen& s = p.screen;
   s.ClearScreen();
   for (int i = 0; i < 3; ++i) s.Bell();
   s.ClearScreen();
   s.Locate(1, 1);
-  s.PrintLine(std::string(name) + " is missing!");
+  s.PrintLine(MissingBbsConfigLine());
 }
 
 }  // namespace
+
+std::string MissingBbsConfigLine() { return std::string(kBbsConfigName) + " is missing!"; }
 
 bool IsMonochromeCommandLine(std::string_view commandLine) {
   const std::size_t start = commandLine.find_first_not_of(' ');
@@ -41,8 +45,8 @@ bool IsMonochromeCommandLine(std::string_view commandLine) {
 bool StartUp(Program& p, std::string_view commandLine) {
   p.MonoMode = IsMonochromeCommandLine(commandLine) ? 1 : 0;
 
-  if (!IsPresent(p, "QUICKCFG.DAT")) {
-    FatalMissing(p, "QUICKCFG.DAT");
+  if (!IsPresent(p, kBbsConfigName)) {
+    FatalMissing(p);
     return false;
   }
 
