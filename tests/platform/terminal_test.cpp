@@ -200,7 +200,7 @@ TEST(TerminalTest, TheScreenIsSentOnlyWhenNoKeyWaits) {
   const std::string sent = pty.ReadThrough(kLeave);
   EXPECT_NE(sent.find("ABCD"), std::string::npos) << "one update for the four cells";
   EXPECT_EQ(Count(sent, "A"), 1u);
-  EXPECT_EQ(Count(sent, "\a"), 2u) << "a bell for each ring";
+  EXPECT_EQ(Count(sent, "\a"), 1u) << "one bell for the two rings of one update";
 }
 
 TEST(TerminalTest, TheErasingKeyIsBackspace) {
@@ -232,7 +232,13 @@ TEST(TerminalTest, ATerminatingSignalEndsTheKeyWait) {
     TextScreen screen;
     Terminal terminal(screen, On(pty));
     EXPECT_EQ(terminal.GetKeyboard().PollKey(), std::nullopt);
-    raise(sig);  // held for the key wait, not delivered
+    // Pending when the key wait begins: outside it the signal would end the
+    // process at once (see terminal_signals_test.cpp).
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_BLOCK, &one, nullptr);
+    raise(sig);
     try {
       terminal.GetKeyboard().ReadKey();
       ADD_FAILURE() << "signal " << sig << " did not end the wait";
