@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -136,7 +137,8 @@ extern "C" void EndOnSignal(int sig) {
 
 // The terminal's output descriptor made non-blocking while the program writes
 // to it, and put back as it was after: the flag belongs to a file description
-// that the shell shares.
+// that the shell shares. Only where the terminal could not be opened afresh
+// (see OpenForWriting).
 class NonBlocking {
  public:
   NonBlocking(int fd, int flags) : fd_(fd), flags_(flags) {
@@ -178,6 +180,23 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+// The terminal opened afresh for the program's output, non-blocking: a file
+// description of its own, so that the flag never reaches the shell's (a
+// program killed in the middle of a write would leave it there). -1 where it
+// cannot be (no terminal, or one that the user may not open).
+int OpenForWriting(int fd) {
+  char name[256];
+  struct stat given {}, opened {};
+  if (isatty(fd) != 1 || ttyname_r(fd, name, sizeof name) != 0 || fstat(fd, &given) != 0) return -1;
+  const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (own < 0) return -1;
+  if (fstat(own, &opened) != 0 || opened.st_rdev != given.st_rdev) {
+    close(own);
+    return -1;
+  }
+  return own;
 }
 
 }  // namespace
@@ -273,6 +292,7 @@ struct Terminal::Impl {
   int in;
   int out;
   int outFlags = 0;
+  int writeFd = -1;  // the terminal opened afresh for output, or -1: out is used
   ScreenWriter writer;
   Keys keyboard{*this};
   struct sigaction fileSizeAction {};
@@ -302,16 +322,17 @@ struct Terminal::Impl {
 // (a stalled link, a paused terminal), the program waits in poll() on it and
 // on the signal descriptor, so that an ending signal still ends it.
 void Terminal::Impl::Send(std::string_view bytes) {
-  NonBlocking nonBlocking(out, outFlags);
+  const int fd = writeFd >= 0 ? writeFd : out;
+  NonBlocking nonBlocking(fd, writeFd >= 0 ? O_NONBLOCK : outFlags);
   while (!bytes.empty()) {
-    const ssize_t n = write(out, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd fds[2] = {{out, POLLOUT, 0}, {signalFd, POLLIN, 0}};
+      pollfd fds[2] = {{fd, POLLOUT, 0}, {signalFd, POLLIN, 0}};
       poll(fds, signalFd >= 0 ? 2 : 1, -1);
       if (fds[1].revents & POLLIN) ReadSignals();
       continue;
@@ -325,6 +346,7 @@ void Terminal::Impl::TakeOver() {
   tty = isatty(in) == 1 && tcgetattr(in, &saved) == 0;
   outFlags = fcntl(out, F_GETFL);
   if (outFlags < 0) outFlags = 0;
+  writeFd = OpenForWriting(out);
 
   KeyDecoderOptions options;
   options.escDelayMs = EscDelayFromEnvironment();
@@ -380,12 +402,14 @@ void Terminal::Impl::WatchSignals() {
   signalFd = signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC);
   if (signalFd < 0) {
     sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+    if (writeFd >= 0) close(writeFd);
+    writeFd = -1;
     throw std::runtime_error("cannot watch the terminal's signals");
   }
 
   giveBack.in = in;
-  giveBack.out = out;
-  giveBack.outFlags = outFlags;
+  giveBack.out = writeFd >= 0 ? writeFd : out;
+  giveBack.outFlags = writeFd >= 0 ? O_WRONLY | O_NONBLOCK : outFlags;
   giveBack.tty = tty;
   giveBack.saved = saved;
   published.clear();
@@ -428,7 +452,11 @@ void Terminal::Impl::ApplyRawMode() {
 // it: errors are ignored.
 void Terminal::Impl::GiveBack() {
   const std::string bytes = writer.End();
-  SendGiveBack(out, outFlags, bytes.data(), bytes.size());
+  if (writeFd >= 0) {
+    SendGiveBack(writeFd, O_WRONLY | O_NONBLOCK, bytes.data(), bytes.size());
+  } else {
+    SendGiveBack(out, outFlags, bytes.data(), bytes.size());
+  }
   if (tty) tcsetattr(in, TCSANOW, &saved);
 }
 
@@ -446,6 +474,8 @@ void Terminal::Impl::Restore() {
   }
   close(signalFd);
   signalFd = -1;
+  if (writeFd >= 0) close(writeFd);
+  writeFd = -1;
   for (int sig : handled) sigaction(sig, &giveBack.previous[sig], nullptr);
   handled.clear();
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
