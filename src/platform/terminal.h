@@ -8,9 +8,9 @@
 // as the signal would, writing nothing); anywhere else (reading a file, say) a
 // handler gives the terminal back and ends the program at once; so it does
 // for a fault of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT). SIGXFSZ is ignored while a Terminal exists: a write beyond a
-// file-size limit fails with EFBIG instead. A resize redraws; Ctrl-Z suspends
-// with the terminal restored and redraws on resume.
+// SIGABRT, SIGTRAP, SIGSYS). SIGXFSZ is ignored while a Terminal exists: a
+// write beyond a file-size limit fails with EFBIG instead. A resize redraws;
+// Ctrl-Z suspends with the terminal restored and redraws on resume.
 #pragma once
 
 #include <memory>
