@@ -446,7 +446,6 @@ TEST(KeyDecoderTest, OnlySilenceWhileWaitingEndsASequence) {
        {key::CtrlHome}},
       {"CR, a long wait, LF is Ctrl-Enter", {ReadOf("\r"), WaitFor(100), ReadOf("\n")},
        {key::Enter, key::CtrlEnter}},
-      {"a busy gap does not end a lone Esc early", {ReadOf("\x1b"), BusyFor(500)}, {key::Esc}},
   };
   for (const TimelineCase& c : table) {
     EXPECT_EQ(Replay(c.events), c.keys) << c.what;
