@@ -102,7 +102,7 @@ void SendGiveBack(int fd, int flags, const char* bytes, std::size_t size) {
 // argument, so this is the one piece of state outside the program-state
 // object: filled in when a Terminal takes the terminal over, emptied when it
 // gives it back (one Terminal holds the terminal at a time, and tests can run
-// many in one process). The handler only reads it.
+// many in one process). The handler only reads it, and disarms it.
 struct GiveBackData {
   std::atomic<bool> armed{false};
   int in = -1;
