@@ -41,6 +41,7 @@ enum class Moment {
   KeyWait,        // waiting for a key
   Work,           // outside the terminal, in a read that never returns
   OutputStalled,  // writing the screen to a terminal that does not read
+  PipeStalled,    // the same, to an output that is no terminal (and cannot be opened afresh)
   Fault,          // the program itself raises it (a crash, or abort())
 };
 
@@ -49,6 +50,7 @@ const char* Name(Moment m) {
     case Moment::KeyWait: return "in the key wait";
     case Moment::Work: return "in a read that never returns";
     case Moment::OutputStalled: return "with the output stalled";
+    case Moment::PipeStalled: return "with the output to a pipe stalled";
     case Moment::Fault: return "raised by the program";
   }
   return "";
@@ -64,7 +66,7 @@ const char* Name(Moment m) {
   _exit(128 + sig);
 }
 
-[[noreturn]] void RunChild(const Pty& pty, Moment moment, int sig, int readyFd, int neverFd) {
+[[noreturn]] void RunChild(const Pty& pty, Moment moment, int sig, int readyFd, int neverFd, int pipeOut) {
   // Started with every signal at its default action, as from a shell (a
   // sanitizer's own handlers would report a fault instead of ending by it).
   for (int s = 1; s < NSIG; ++s) {
@@ -77,7 +79,7 @@ const char* Name(Moment m) {
   TerminalOptions options;
   options.term = "xterm-256color";
   options.inFd = pty.Slave();
-  options.outFd = pty.Slave();
+  options.outFd = moment == Moment::PipeStalled ? pipeOut : pty.Slave();
   Terminal terminal(screen, options);
   try {
     if (terminal.GetKeyboard().PollKey()) _exit(90);
@@ -92,6 +94,7 @@ const char* Name(Moment m) {
         _exit(94);
       }
       case Moment::OutputStalled:
+      case Moment::PipeStalled:
         // Every cell changes every time: each update is a whole screen.
         for (int round = 0;; ++round) {
           for (int row = 1; row <= TextScreen::kRows; ++row) {
@@ -141,19 +144,21 @@ void Check(Moment moment, int sig) {
   Pty pty;
   const termios before = pty.Modes();
   const int flagsBefore = fcntl(pty.Slave(), F_GETFL);
-  int ready[2], never[2];
+  int ready[2], never[2], output[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(never), 0);
+  ASSERT_EQ(pipe(output), 0);
+  const int pipeFlagsBefore = fcntl(output[1], F_GETFL);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) RunChild(pty, moment, sig, ready[1], never[0]);
+  if (pid == 0) RunChild(pty, moment, sig, ready[1], never[0], output[1]);
   close(ready[1]);
   char r = 0;
   ASSERT_EQ(read(ready[0], &r, 1), 1) << "the child did not take the terminal over";
   close(ready[0]);
 
   std::string shown;
-  if (moment == Moment::OutputStalled) {
+  if (moment == Moment::OutputStalled || moment == Moment::PipeStalled) {
     // The reader stops: what the child writes piles up until it can write no more.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   } else {
@@ -166,15 +171,22 @@ void Check(Moment moment, int sig) {
   const bool ended = WaitFor(pid, status, 10);
   close(never[0]);
   close(never[1]);
+  const int pipeFlagsAfter = fcntl(output[1], F_GETFL);
+  close(output[0]);
+  close(output[1]);
   ASSERT_TRUE(ended) << "the signal did not end the program";
   if (sig == SIGQUIT) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGQUIT) << "status " << status;
   } else {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
   }
-  const std::string sent = shown + Drain(pty.Master());
-  ASSERT_GE(sent.size(), kGiveBack.size());
-  EXPECT_EQ(sent.substr(sent.size() - kGiveBack.size()), kGiveBack) << "the last bytes sent give the terminal back";
+  if (moment == Moment::PipeStalled) {
+    EXPECT_EQ(pipeFlagsAfter, pipeFlagsBefore) << "the pipe's flags as they were";
+  } else {
+    const std::string sent = shown + Drain(pty.Master());
+    ASSERT_GE(sent.size(), kGiveBack.size());
+    EXPECT_EQ(sent.substr(sent.size() - kGiveBack.size()), kGiveBack) << "the last bytes sent give the terminal back";
+  }
   const termios after = pty.Modes();
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
@@ -199,6 +211,7 @@ TEST(TerminalSignalsTest, EndingSignalsGiveTheTerminalBackOutsideTheTerminal) {
 
 TEST(TerminalSignalsTest, EndingSignalsGiveTheTerminalBackWhenItStopsReading) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1}) Check(Moment::OutputStalled, sig);
+  for (int sig : {SIGTERM, SIGUSR1}) Check(Moment::PipeStalled, sig);
 }
 
 TEST(TerminalSignalsTest, FaultsGiveTheTerminalBack) {
