@@ -222,14 +222,15 @@ struct Terminal::Impl {
     Impl& t_;
   };
 
-  // While the program is in here, the ending signals are blocked and read
-  // from the signal descriptor, so that the key wait and a wait for the
-  // output end in order. Outside, they are left to the handler, which gives
-  // the terminal back and ends the program wherever it is: in a file that
-  // does not answer, or in a long piece of work. Holding them blocked for the
-  // whole session would leave such a program deaf to them; handling them
-  // asynchronously everywhere would end it in the middle of a key wait with
-  // nothing to say.
+  // While the program is in here (a key wait, or a wait for the terminal to
+  // take the output), the ending signals are blocked and read from the
+  // signal descriptor, so that they end it in order: TerminalEnded unwinds to
+  // the caller, which gives the terminal back and ends as the signal would.
+  // Outside, they are left to the handler, which gives the terminal back and
+  // ends the program at once, wherever it is: in a file that does not answer,
+  // or in a long piece of work. Blocked for the whole session, they would
+  // leave the program deaf to them there; a handler cannot unwind the
+  // program, so where it can be ended in order, it is.
   class Inside {
    public:
     explicit Inside(Impl& t) : t_(t) {
