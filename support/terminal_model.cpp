@@ -102,7 +102,7 @@ void TerminalModel::Feed(std::string_view bytes) {
       ++bells_;
     } else if (b < 0x20 || b == 0x7F) {
       Error("raw control byte " + Hex(b));
-    } else if (charset_ == Charset::Cp437 || b < 0x80) {
+    } else if (charset_ != Charset::Utf8 || b < 0x80) {
       Print(b);
     } else if ((b & 0xE0) == 0xC0) {
       utf8Code_ = b & 0x1F;
@@ -232,7 +232,7 @@ void TerminalModel::Sgr(const std::vector<int>& params) {
       const bool blank = want.ch == 0 || want.ch == ' ' || invisible;
       const char32_t glyph = charset_ == Charset::Utf8
                                  ? Cp437ToUnicode(want.ch)
-                                 : static_cast<unsigned char>(GlyphBytes(want.ch, Charset::Cp437)[0]);
+                                 : static_cast<unsigned char>(GlyphBytes(want.ch, charset_)[0]);
       if (got.ch != glyph && !(invisible && got.ch == U' ')) {
         fault(row, col, "glyph " + Hex(got.ch) + " for CP437 " + Hex(want.ch));
       }

@@ -9,15 +9,27 @@
 // whether the goals are met. Where a screen does not exist yet, the step
 // shows what it shows.
 //
-// Usage: bench_terminal [-v] [--cp437] [path to nvman]
+// Then the flood figures. Keys invented under a flood: 20 floods of 100,000
+// arrow keys into the settings menu, at ESCDELAY 10 and 25, each read by the
+// program's own code on a pseudo-terminal in this process (so that every key
+// it decodes can be counted), with the keys written as fast as the terminal
+// takes them: an Esc or any other key that was not typed is counted. And the
+// bytes nvman sends for 10,000 Downs queued at the end of the settings menu,
+// every one refused.
+//
+// Usage: bench_terminal [-v] [--cp437] [--no-flood] [path to nvman]
 // (default: the nvman beside this tool). -v also prints the bytes of every
-// step; --cp437 runs nvman --cp437, whose glyphs are one byte each.
+// step; --cp437 runs nvman --cp437, whose glyphs are one byte each;
+// --no-flood leaves out the invented-key floods (they take a while).
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +41,7 @@
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
+#include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"
 
@@ -138,6 +151,160 @@ std::string DefaultNvman() {
   return error ? "nvman" : (self.parent_path() / "nvman").string();
 }
 
+constexpr int kFloods = 20;
+constexpr int kFloodKeys = 100000;
+constexpr unsigned char kFloodEnd = 0x1D;  // Ctrl-]: ends a flood; no screen has a use for it
+
+// The terminal's keyboard, counting what it delivers; the flood's end key
+// ends the run.
+class CountingKeyboard : public nv::Keyboard {
+ public:
+  struct FloodOver {};
+  explicit CountingKeyboard(nv::Keyboard& inner) : inner_(inner) {}
+  long arrows = 0, escs = 0, others = 0;
+
+ protected:
+  int NextKey() override { return Count(inner_.ReadKey()); }
+  std::optional<int> PollNextKey() override {
+    const auto key = inner_.PollKey();
+    if (key) Count(*key);
+    return key;
+  }
+
+ private:
+  int Count(int key) {
+    if (key == kFloodEnd) throw FloodOver{};
+    if (key == nv::key::Up || key == nv::key::Down) {
+      ++arrows;
+    } else if (key == nv::key::Esc) {
+      ++escs;
+    } else if (key != 'N') {
+      ++others;
+    }
+    return key;
+  }
+  nv::Keyboard& inner_;
+};
+
+// Once the program has taken the terminal over (before that, the line
+// discipline's own line editing would take the keys), writes bytes to it as
+// fast as it takes them, reading (and dropping) what the program writes
+// meanwhile, until the program closes it.
+[[noreturn]] void Pump(int master, const std::string& bytes) {
+  std::size_t done = 0;
+  char buffer[65536];
+  std::string start;
+  bool up = false;
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  for (;;) {
+    pollfd p{master, static_cast<short>(POLLIN | (up && done < bytes.size() ? POLLOUT : 0)), 0};
+    if (poll(&p, 1, 10000) <= 0) _exit(1);
+    if (p.revents & POLLIN) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) _exit(0);  // the program is done
+      if (!up && n > 0) {
+        start.append(buffer, static_cast<std::size_t>(n));
+        up = start.find("\x1b[?1049h") != std::string::npos;
+      }
+    } else if (p.revents & POLLOUT) {
+      const ssize_t n = write(master, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
+      if (n > 0) done += static_cast<std::size_t>(n);
+    } else {
+      _exit(0);  // hung up
+    }
+  }
+}
+
+struct FloodResult {
+  long escs = 0, others = 0, arrows = 0;
+  bool finished = false;  // the flood's end key came
+  double seconds = 0;
+};
+
+// One flood: N for the settings menu, then Downs and Ups, ten at a time.
+FloodResult Flood(const fs::path& dir, int escDelayMs) {
+  std::string bytes = "N";
+  for (int i = 0; i < kFloodKeys; ++i) bytes += (i / 10) % 2 == 0 ? "\x1b[B" : "\x1b[A";
+  bytes += static_cast<char>(kFloodEnd);
+
+  FloodResult result;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return result;
+  const pid_t pump = fork();
+  if (pump == 0) {
+    close(slave);
+    Pump(master, bytes);
+  }
+  close(master);
+  setenv("ESCDELAY", std::to_string(escDelayMs).c_str(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    nv::TextScreen screen;
+    nv::TerminalOptions options;
+    options.term = "xterm-256color";
+    options.inFd = slave;
+    options.outFd = slave;
+    nv::Terminal terminal(screen, options);
+    CountingKeyboard keyboard(terminal.GetKeyboard());
+    nv::DirectoryFileSystem files(dir);
+    try {
+      nv::RunProgram("", screen, keyboard, files);
+    } catch (const CountingKeyboard::FloodOver&) {
+      result.finished = true;
+    } catch (const nv::TerminalEnded&) {
+    }
+    terminal.Restore();
+    result.escs = keyboard.escs;
+    result.others = keyboard.others;
+    result.arrows = keyboard.arrows;
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  unsetenv("ESCDELAY");
+  close(slave);
+  waitpid(pump, nullptr, 0);
+  return result;
+}
+
+// The bytes nvman sends for 10,000 Downs queued at the end of the settings
+// menu (End first), every one refused with the bell.
+long QueuedDownsBytes(const std::string& nvman, const fs::path& dir) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("TMUX");
+    unsetenv("ESCDELAY");
+    execl(nvman.c_str(), nvman.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool ended = false;
+  auto send = [&](const std::string& keys) {
+    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ended = true;
+    return Collect(master, ended);
+  };
+  Collect(master, ended);
+  send("N");
+  send("\x1b[F");  // End: the last item
+  std::string downs;
+  for (int i = 0; i < 10000; ++i) downs += "\x1b[B";
+  const long bytes = static_cast<long>(send(downs).size());
+  for (const char* keys : {"\x1b", "E", "\x1b[B", "\r"}) send(keys);
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return bytes;
+}
+
 }  // namespace
 
 std::string Visible(const std::string& bytes) {
@@ -157,13 +324,15 @@ std::string Visible(const std::string& bytes) {
 }
 
 int main(int argc, char** argv) {
-  bool verbose = false, cp437 = false;
+  bool verbose = false, cp437 = false, flood = true;
   std::string nvman = DefaultNvman();
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "-v") {
       verbose = true;
     } else if (std::string(argv[i]) == "--cp437") {
       cp437 = true;
+    } else if (std::string(argv[i]) == "--no-flood") {
+      flood = false;
     } else {
       nvman = argv[i];
     }
@@ -244,6 +413,31 @@ int main(int argc, char** argv) {
   close(master);
   int status = 0;
   waitpid(child, &status, 0);
+
+  MakeData(scratch / "downs");
+  const long queuedDowns = QueuedDownsBytes(nvman, scratch / "downs");
+  struct FloodFigure {
+    int escDelayMs;
+    long escs = 0, others = 0, lost = 0, unfinished = 0;
+    double seconds = 0;
+  };
+  std::vector<FloodFigure> floods;
+  if (flood) {
+    MakeData(scratch / "flood");
+    signal(SIGPIPE, SIG_IGN);
+    for (int delay : {10, 25}) {
+      FloodFigure f{delay};
+      for (int i = 0; i < kFloods; ++i) {
+        const FloodResult r = Flood(scratch / "flood", delay);
+        f.escs += r.escs;
+        f.others += r.others;
+        f.lost += kFloodKeys - r.arrows;
+        if (!r.finished) ++f.unfinished;
+        f.seconds += r.seconds;
+      }
+      floods.push_back(f);
+    }
+  }
   fs::remove_all(scratch);
 
   std::printf("\ntotal %zu bytes, %.1f s at 9600 baud\n\n", total, static_cast<double>(total) / kBytesPerSecond);
@@ -260,6 +454,20 @@ int main(int argc, char** argv) {
   std::snprintf(worst, sizeof worst, "worst %.2f", worstRatio);
   goal("every step at most 1.3 times its content bytes", worstRatio <= 1.3,
        std::string(worst) + (worstRatioStep.empty() ? "" : " (" + worstRatioStep + ")"));
+  goal("10,000 queued Downs at the end of a list at most 60 bytes", queuedDowns >= 0 && queuedDowns <= 60,
+       std::to_string(queuedDowns));
+  for (const FloodFigure& f : floods) {
+    char what[96], figure[128];
+    std::snprintf(what, sizeof what, "no invented Esc in %d floods of %d keys, ESCDELAY %d", kFloods, kFloodKeys,
+                  f.escDelayMs);
+    std::snprintf(figure, sizeof figure, "%ld Esc (%ld other keys invented, %ld arrows lost; %.1f s)", f.escs,
+                  f.others, f.lost, f.seconds);
+    goal(what, f.escs == 0, figure);
+    if (f.unfinished > 0) {
+      std::printf("       %ld of the floods at ESCDELAY %d ended before their last key\n", f.unfinished, f.escDelayMs);
+      met = false;
+    }
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::printf("\nnvman did not end normally (status %d)\n", status);
     met = false;

@@ -86,6 +86,18 @@ int EndKey(const KeyMods& m) { return m.ctrl ? key::CtrlEnd : key::End; }
 
 }  // namespace
 
+void WaitClock::Begin(std::int64_t nowMs) {
+  if (waiting_) return;
+  waiting_ = true;
+  since_ = nowMs;
+}
+
+void WaitClock::End(std::int64_t nowMs) {
+  if (!waiting_) return;
+  waiting_ = false;
+  if (nowMs > since_) waited_ += nowMs - since_;
+}
+
 KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options)) {
   options_.escDelayMs = std::max(options_.escDelayMs, 0);
 }

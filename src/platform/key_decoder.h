@@ -31,6 +31,11 @@
 // - An incomplete sequence is given up when escDelayMs pass without a byte:
 //   ESC alone is Esc, ESC [ or ESC O alone is Esc and that character, anything
 //   longer is dropped.
+//
+// The decoder's clock counts only the time the program spent waiting for input
+// (WaitClock below): a sequence split between two reads must not be given up
+// because the program was busy between them while the rest already waited in
+// the terminal's buffer. Only the terminal's own silence ends a sequence.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +64,29 @@ struct KeyMods {
   bool alt = false;
 };
 
+// The time base of the Esc delay: the milliseconds the program has spent
+// waiting for input, taken from a steady clock only between Begin and End.
+class WaitClock {
+ public:
+  // The program begins to wait for input at nowMs (milliseconds of a steady clock).
+  void Begin(std::int64_t nowMs);
+  // The wait is over at nowMs: input came, a signal, or the timeout.
+  void End(std::int64_t nowMs);
+  // Milliseconds spent waiting so far; the clock to give the decoder.
+  std::int64_t Waited() const { return waited_; }
+
+ private:
+  std::int64_t waited_ = 0;
+  std::int64_t since_ = 0;
+  bool waiting_ = false;
+};
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(KeyDecoderOptions options = {});
 
-  // Bytes read from the terminal at time nowMs (milliseconds of any steady
-  // clock); every key they complete is appended to keys.
+  // Bytes read from the terminal at time nowMs (milliseconds of waiting, as
+  // WaitClock counts them); every key they complete is appended to keys.
   void Feed(std::string_view bytes, std::int64_t nowMs, std::vector<int>& keys);
   // No byte came: a pending Esc whose delay has passed is delivered as Esc.
   void Tick(std::int64_t nowMs, std::vector<int>& keys);

@@ -23,18 +23,26 @@ constexpr std::array<std::uint8_t, 32> kRawStandIn = {
     '^',  'v',  '>',  '<',  0xC0, '-',  '^',  'v',   // arrows, right angle, triangles
 };
 
-const std::array<std::string, 256>& RawTable() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int i = 0; i < 256; ++i) {
-      std::uint8_t b = static_cast<std::uint8_t>(i);
-      if (i < 32) b = kRawStandIn[i];
-      if (i == 0x7F) b = '^';  // the house
-      t[i] = std::string(1, static_cast<char>(b));
-    }
-    return t;
-  }();
-  return table;
+// Stand-ins for 80h to 9Fh, where the terminal may take them as 8-bit
+// controls (9Bh is CSI): the letters without their accents.
+constexpr char kC1StandIn[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
+
+std::array<std::string, 256> MakeRawTable(bool c1StandIns) {
+  std::array<std::string, 256> t;
+  for (int i = 0; i < 256; ++i) {
+    std::uint8_t b = static_cast<std::uint8_t>(i);
+    if (i < 32) b = kRawStandIn[i];
+    if (i == 0x7F) b = '^';  // the house
+    if (c1StandIns && i >= 0x80 && i <= 0x9F) b = static_cast<std::uint8_t>(kC1StandIn[i - 0x80]);
+    t[i] = std::string(1, static_cast<char>(b));
+  }
+  return t;
+}
+
+const std::array<std::string, 256>& RawTable(bool c1StandIns) {
+  static const std::array<std::string, 256> raw = MakeRawTable(false);
+  static const std::array<std::string, 256> noC1 = MakeRawTable(true);
+  return c1StandIns ? noC1 : raw;
 }
 
 // A cell that shows nothing but its background: a blank, or a character in
@@ -104,7 +112,8 @@ CursorLook LookOfShape(CursorShape shape) {
 }
 
 std::string_view GlyphBytes(std::uint8_t ch, Charset charset) {
-  return charset == Charset::Utf8 ? std::string_view(Cp437ToUtf8(ch)) : std::string_view(RawTable()[ch]);
+  if (charset == Charset::Utf8) return Cp437ToUtf8(ch);
+  return RawTable(charset == Charset::Cp437NoC1)[ch];
 }
 
 ScreenWriter::ScreenWriter(TerminalProfile profile) : profile_(profile) {}
@@ -115,7 +124,7 @@ std::string ScreenWriter::Begin() {
   return "\x1b[?1049h\x1b[?7l\x1b[?25h";
 }
 
-std::string ScreenWriter::End() {
+std::string ScreenWriter::EndBytes() const {
   std::string out = "\x1b[0m";
   if (lookChanged_) {
     if (profile_.cursorStyle == CursorStyle::Decscusr) out += "\x1b[0 q";
@@ -123,6 +132,11 @@ std::string ScreenWriter::End() {
   }
   // Cleared first for terminals without an alternate screen, which would keep the last picture.
   out += "\x1b[?25h\x1b[2J\x1b[H\x1b[?7h\x1b[?1049l";
+  return out;
+}
+
+std::string ScreenWriter::End() {
+  std::string out = EndBytes();
   Invalidate();
   visible_ = -1;
   look_ = -1;
@@ -349,7 +363,7 @@ std::string ScreenWriter::Draw(const Page& page, const std::vector<Run>& runs, i
 }
 
 std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol, CursorShape shape, int bells) {
-  std::string out(static_cast<std::size_t>(std::max(bells, 0)), '\a');
+  std::string out = bells > 0 ? "\a" : "";
   if (!cleared_) {
     // Everything is drawn afresh on a terminal cleared in its own colours, so
     // that a larger terminal is blank beyond the 80 x 25 cells.

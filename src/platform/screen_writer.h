@@ -6,7 +6,8 @@
 //
 // Every CP437 code is drawn as its glyph, so no byte of the screen ever
 // reaches the terminal as a control byte: a file holding an escape byte
-// cannot drive the terminal.
+// cannot drive the terminal. (In raw CP437 for a terminal known to be CP437,
+// 80h to 9Fh go out as they are: there they are letters.)
 #pragma once
 
 #include <array>
@@ -23,6 +24,10 @@ namespace nv {
 enum class Charset {
   Utf8,   // the Unicode glyphs of CP437, as UTF-8
   Cp437,  // raw CP437 bytes (the ANSI terminals of the BBS world); control codes get a stand-in
+  // Raw CP437 bytes for a terminal not known to be a CP437 one: 80h to 9Fh,
+  // letters in CP437 but 8-bit control codes to other 8-bit terminals, are
+  // sent as unaccented stand-ins too.
+  Cp437NoC1,
 };
 
 enum class ColourDepth {
@@ -60,7 +65,7 @@ enum class CursorLook { Hidden, Underline, Block };
 CursorLook LookOfShape(CursorShape shape);
 
 // The bytes of a CP437 character as the profile draws it: never a control
-// byte (below 20h, or 7Fh).
+// byte (below 20h, or 7Fh; nor 80h to 9Fh in Cp437NoC1).
 std::string_view GlyphBytes(std::uint8_t ch, Charset charset);
 
 class ScreenWriter {
@@ -77,13 +82,17 @@ class ScreenWriter {
   // Giving it back: colours, cursor look, autowrap and the main screen as
   // they were. The next Update repaints everything.
   std::string End();
+  // The bytes End would send now, without changing anything.
+  std::string EndBytes() const;
   // Forgets what the terminal shows (after a resize or a suspension, or when
   // something else has written to it): the next Update repaints everything.
   void Invalidate();
 
   // The bytes that bring the terminal from what it shows to page, with the
-  // cursor at (row, col) in the given shape, after ringing the bell `bells`
-  // times. Empty when nothing changed.
+  // cursor at (row, col) in the given shape, after ringing the bell once when
+  // bells is above 0: however many keys were refused since the last update,
+  // one bell says it (a flood of refused keys must not become a flood of
+  // bells on a slow line). Empty when nothing changed.
   std::string Update(const Page& page, int cursorRow, int cursorCol, CursorShape shape, int bells = 0);
 
  private:

@@ -1,20 +1,25 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -42,22 +47,113 @@ int EscDelayFromEnvironment() {
   return ms > 10000 ? 10000 : static_cast<int>(ms);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        poll(&p, 1, -1);
-        continue;
-      }
+// The signals that end the program when they come: in the key wait they are
+// read from the signal descriptor and end it in order (TerminalEnded); at any
+// other moment a handler gives the terminal back and ends it at once.
+std::vector<int> EndingSignals() {
+  std::vector<int> v = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                        SIGVTALRM, SIGPROF, SIGIO, SIGXCPU};
+#ifdef SIGPWR
+  v.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  v.push_back(SIGSTKFLT);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) v.push_back(sig);
+  return v;
+}
+
+// The signals of a fault in the program itself (or abort()): they cannot wait
+// for the key wait, and are always taken by the handler.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// Writes bytes without ever waiting for the terminal: one that has stopped
+// reading must not keep the program from ending. False when they did not all go.
+bool WriteNow(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, bytes + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
+
+// The bytes that give the terminal back, written without waiting. When the
+// output cannot take them (a stalled link with our screen output queued),
+// what is queued is thrown away to make room: it is only the picture that the
+// give-back clears anyway. Only async-signal-safe calls: the signal handler
+// uses it too.
+void SendGiveBack(int fd, int flags, const char* bytes, std::size_t size) {
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  if (!WriteNow(fd, bytes, size)) {
+    tcflush(fd, TCOFLUSH);
+    WriteNow(fd, bytes, size);
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+// What a signal handler needs to give the terminal back. A handler gets no
+// argument, so this is the one piece of state outside the program-state
+// object: filled in when a Terminal takes the terminal over, emptied when it
+// gives it back (one Terminal holds the terminal at a time, and tests can run
+// many in one process). The handler only reads it, and disarms it.
+struct GiveBackData {
+  std::atomic<bool> armed{false};
+  int in = -1;
+  int out = -1;
+  int outFlags = 0;
+  bool tty = false;
+  termios saved{};
+  // The give-back bytes, in two buffers: the one not in use is rewritten, then
+  // made current, so that a handler never reads a half-written one.
+  char bytes[2][128] = {};
+  std::size_t size[2] = {};
+  std::atomic<int> current{0};
+  struct sigaction previous[NSIG] = {};
+};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+GiveBackData giveBack;
+
+extern "C" void EndOnSignal(int sig) {
+  if (giveBack.armed.exchange(false)) {
+    const int i = giveBack.current.load();
+    SendGiveBack(giveBack.out, giveBack.outFlags, giveBack.bytes[i], giveBack.size[i]);
+    if (giveBack.tty) tcsetattr(giveBack.in, TCSANOW, &giveBack.saved);
+  }
+  // Ctrl-\ ends the program without a core dump, as it does in the key wait.
+  if (sig == SIGQUIT) _exit(128 + SIGQUIT);
+  // Then as the signal would have ended it (or as the handler that was there
+  // before, such as a sanitizer's, deals with it). The signal is blocked in
+  // here: it strikes when the handler returns.
+  sigaction(sig, &giveBack.previous[sig], nullptr);
+  raise(sig);
+}
+
+// The terminal's output descriptor made non-blocking while the program writes
+// to it, and put back as it was after: the flag belongs to a file description
+// that the shell shares. Only where the terminal could not be opened afresh
+// (see OpenForWriting).
+class NonBlocking {
+ public:
+  NonBlocking(int fd, int flags) : fd_(fd), flags_(flags) {
+    if ((flags_ & O_NONBLOCK) == 0) fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~NonBlocking() {
+    if ((flags_ & O_NONBLOCK) == 0) fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  int fd_;
+  int flags_;
+};
 
 // Words of text in lines of at most width characters.
 std::vector<std::string> Wrap(const std::string& text, int width) {
@@ -86,6 +182,23 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
+// The terminal opened afresh for the program's output, non-blocking: a file
+// description of its own, so that the flag never reaches the shell's (a
+// program killed in the middle of a write would leave it there). -1 where it
+// cannot be (no terminal, or one that the user may not open).
+int OpenForWriting(int fd) {
+  char name[256];
+  struct stat given {}, opened {};
+  if (isatty(fd) != 1 || ttyname_r(fd, name, sizeof name) != 0 || fstat(fd, &given) != 0) return -1;
+  const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (own < 0) return -1;
+  if (fstat(own, &opened) != 0 || opened.st_rdev != given.st_rdev) {
+    close(own);
+    return -1;
+  }
+  return own;
+}
+
 }  // namespace
 
 struct Terminal::Impl {
@@ -96,8 +209,38 @@ struct Terminal::Impl {
     explicit Keys(Impl& t) : t_(t) {}
 
    protected:
-    int NextKey() override { return t_.NextKey(); }
-    std::optional<int> PollNextKey() override { return t_.PollNextKey(); }
+    int NextKey() override {
+      Inside inside(t_);
+      return t_.NextKey();
+    }
+    std::optional<int> PollNextKey() override {
+      Inside inside(t_);
+      return t_.PollNextKey();
+    }
+
+   private:
+    Impl& t_;
+  };
+
+  // While the program is in here (a key wait, or a wait for the terminal to
+  // take the output), the ending signals are blocked and read from the
+  // signal descriptor, so that they end it in order: TerminalEnded unwinds to
+  // the caller, which gives the terminal back and ends as the signal would.
+  // Outside, they are left to the handler, which gives the terminal back and
+  // ends the program at once, wherever it is: in a file that does not answer,
+  // or in a long piece of work. Blocked for the whole session, they would
+  // leave the program deaf to them there; a handler cannot unwind the
+  // program, so where it can be ended in order, it is.
+  class Inside {
+   public:
+    explicit Inside(Impl& t) : t_(t) {
+      if (t_.active) sigprocmask(SIG_BLOCK, &t_.ending, nullptr);
+    }
+    ~Inside() {
+      if (t_.active) sigprocmask(SIG_UNBLOCK, &t_.ending, nullptr);
+    }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
 
    private:
     Impl& t_;
@@ -107,9 +250,21 @@ struct Terminal::Impl {
     const char* term = std::getenv("TERM");
     TerminalProfile profile = ProfileForTerm(options.term ? *options.term : term != nullptr ? term : "",
                                              std::getenv("TMUX") != nullptr);
-    if (options.charset) profile.charset = *options.charset;
+    if (options.charset) {
+      // Raw CP437 asked for where TERM does not name a CP437 terminal: 80h to
+      // 9Fh may be control codes there.
+      const bool knownCp437 = profile.charset == Charset::Cp437;
+      profile.charset = *options.charset == Charset::Cp437 && !knownCp437 ? Charset::Cp437NoC1 : *options.charset;
+    }
     writer = ScreenWriter(profile);
+    // A write beyond a file-size limit fails with EFBIG and takes the
+    // ordinary path of a failed save, instead of killing the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &fileSizeAction);
   }
+  ~Impl() { sigaction(SIGXFSZ, &fileSizeAction, nullptr); }
 
   int NextKey();
   std::optional<int> PollNextKey();
@@ -118,10 +273,13 @@ struct Terminal::Impl {
   void TakeOver();
   void Restore();
 
+  void WatchSignals();
   void ApplyRawMode();
   void GiveBack();
+  void PublishGiveBack();
   void Reacquire();
   void Suspend();
+  void ReadSignals();
   void HandleSignals();
   void CheckSize();
   void ReadInput(bool discard);
@@ -134,16 +292,25 @@ struct Terminal::Impl {
   TextScreen& screen;
   int in;
   int out;
+  int outFlags = 0;
+  int writeFd = -1;  // the terminal opened afresh for output, or -1: out is used
   ScreenWriter writer;
   Keys keyboard{*this};
+  struct sigaction fileSizeAction {};
 
   bool active = false;  // the terminal is ours
   bool tty = false;     // the input is a terminal: its modes are saved
   termios saved{};
   sigset_t savedMask{};
+  sigset_t ending{};     // read in here, handled outside
+  sigset_t watched{};    // everything the signal descriptor reads
+  std::vector<int> handled;  // the signals given the handler
   int signalFd = -1;
+  bool stopRequested = false, resumed = false, resized = false;
+  std::string published;  // the give-back bytes the handler has
 
   std::optional<KeyDecoder> decoder;
+  WaitClock waitClock;
   std::deque<int> keys;
   int bellsRung = 0;
 
@@ -152,13 +319,35 @@ struct Terminal::Impl {
   bool messageShown = false;
 };
 
+// The output is written without blocking: while the terminal does not take it
+// (a stalled link, a paused terminal), the program waits in poll() on it and
+// on the signal descriptor, so that an ending signal still ends it.
 void Terminal::Impl::Send(std::string_view bytes) {
-  if (!WriteAll(out, bytes)) throw TerminalEnded{SIGHUP};  // the terminal has gone
+  const int fd = writeFd >= 0 ? writeFd : out;
+  NonBlocking nonBlocking(fd, writeFd >= 0 ? O_NONBLOCK : outFlags);
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd fds[2] = {{fd, POLLOUT, 0}, {signalFd, POLLIN, 0}};
+      poll(fds, signalFd >= 0 ? 2 : 1, -1);
+      if (fds[1].revents & POLLIN) ReadSignals();
+      continue;
+    }
+    throw TerminalEnded{SIGHUP};  // the terminal has gone
+  }
 }
 
 void Terminal::Impl::TakeOver() {
   if (active) return;
   tty = isatty(in) == 1 && tcgetattr(in, &saved) == 0;
+  outFlags = fcntl(out, F_GETFL);
+  if (outFlags < 0) outFlags = 0;
+  writeFd = OpenForWriting(out);
 
   KeyDecoderOptions options;
   options.escDelayMs = EscDelayFromEnvironment();
@@ -176,27 +365,74 @@ void Terminal::Impl::TakeOver() {
 #endif
   decoder.emplace(std::move(options));
 
-  // The signals arrive on a descriptor the key wait polls, not in handlers.
-  // A signal that the program was started with ignored stays ignored.
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE}) {
-    struct sigaction current {};
-    sigaction(sig, nullptr, &current);
-    if (current.sa_handler == SIG_IGN && sig != SIGPIPE) continue;
-    sigaddset(&set, sig);
-  }
-  sigprocmask(SIG_BLOCK, &set, &savedMask);
-  signalFd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (signalFd < 0) {
-    sigprocmask(SIG_SETMASK, &savedMask, nullptr);
-    throw std::runtime_error("cannot watch the terminal's signals");
-  }
-
+  WatchSignals();
   if (tty) ApplyRawMode();
   active = true;
   Send(writer.Begin());
   CheckSize();
+}
+
+// Stop, continue, resize and broken-pipe signals arrive on a descriptor the
+// waits poll, never in handlers; so do the ending signals while the program is
+// in here (see Inside). A signal that the program was started with ignored or
+// blocked stays so.
+void Terminal::Impl::WatchSignals() {
+  sigprocmask(SIG_BLOCK, nullptr, &savedMask);
+  auto keptAway = [this](int sig) {
+    struct sigaction current {};
+    sigaction(sig, nullptr, &current);
+    return current.sa_handler == SIG_IGN || sigismember(&savedMask, sig) == 1;
+  };
+  sigemptyset(&ending);
+  sigemptyset(&watched);
+  handled.clear();
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) {
+    if (!keptAway(sig)) sigaddset(&watched, sig);
+  }
+  sigaddset(&watched, SIGPIPE);  // a write to a closed line fails instead
+  for (int sig : EndingSignals()) {
+    if (keptAway(sig)) continue;
+    sigaddset(&ending, sig);
+    sigaddset(&watched, sig);
+    handled.push_back(sig);
+  }
+  for (int sig : kCrashSignals) {
+    if (!keptAway(sig)) handled.push_back(sig);
+  }
+  sigprocmask(SIG_BLOCK, &watched, nullptr);
+  signalFd = signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signalFd < 0) {
+    sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+    if (writeFd >= 0) close(writeFd);
+    writeFd = -1;
+    throw std::runtime_error("cannot watch the terminal's signals");
+  }
+
+  giveBack.in = in;
+  giveBack.out = writeFd >= 0 ? writeFd : out;
+  giveBack.outFlags = writeFd >= 0 ? O_WRONLY | O_NONBLOCK : outFlags;
+  giveBack.tty = tty;
+  giveBack.saved = saved;
+  published.clear();
+  PublishGiveBack();
+  struct sigaction action {};
+  action.sa_handler = EndOnSignal;
+  sigfillset(&action.sa_mask);  // nothing else interrupts the give-back
+  for (int sig : handled) sigaction(sig, &action, &giveBack.previous[sig]);
+  giveBack.armed = true;
+}
+
+// The handler gets the bytes that give the terminal back as it stands now (the
+// cursor style to put back depends on what was sent).
+void Terminal::Impl::PublishGiveBack() {
+  std::string bytes = writer.EndBytes();
+  if (bytes == published) return;
+  const int next = 1 - giveBack.current.load();
+  const std::size_t size = std::min(bytes.size(), sizeof giveBack.bytes[next]);
+  std::copy_n(bytes.data(), size, giveBack.bytes[next]);
+  giveBack.size[next] = size;
+  giveBack.current.store(next);
+  published = std::move(bytes);
 }
 
 void Terminal::Impl::ApplyRawMode() {
@@ -213,14 +449,24 @@ void Terminal::Impl::ApplyRawMode() {
   tcsetattr(in, TCSANOW, &raw);
 }
 
-// The terminal as it was found, whatever state it is in: errors are ignored.
+// The terminal as it was found, whatever state it is in, without waiting for
+// it: errors are ignored.
 void Terminal::Impl::GiveBack() {
-  WriteAll(out, writer.End());
+  const std::string bytes = writer.End();
+  if (writeFd >= 0) {
+    SendGiveBack(writeFd, O_WRONLY | O_NONBLOCK, bytes.data(), bytes.size());
+  } else {
+    SendGiveBack(out, outFlags, bytes.data(), bytes.size());
+  }
   if (tty) tcsetattr(in, TCSANOW, &saved);
 }
 
 void Terminal::Impl::Restore() {
   if (!active) return;
+  // From here the ending signals wait: the handler must not give the
+  // terminal back a second time, half-way through this.
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  giveBack.armed = false;
   active = false;
   GiveBack();
   // Signals that came too late to matter are dropped before the mask goes back.
@@ -229,12 +475,17 @@ void Terminal::Impl::Restore() {
   }
   close(signalFd);
   signalFd = -1;
+  if (writeFd >= 0) close(writeFd);
+  writeFd = -1;
+  for (int sig : handled) sigaction(sig, &giveBack.previous[sig], nullptr);
+  handled.clear();
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
 }
 
 void Terminal::Impl::Reacquire() {
   if (tty) ApplyRawMode();
   Send(writer.Begin());
+  PublishGiveBack();
   CheckSize();
 }
 
@@ -242,6 +493,7 @@ void Terminal::Impl::Reacquire() {
 // taken again and everything is drawn afresh.
 void Terminal::Impl::Suspend() {
   GiveBack();
+  PublishGiveBack();
   struct sigaction standard {}, previous {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
@@ -263,30 +515,37 @@ void Terminal::Impl::Suspend() {
   Reacquire();
 }
 
-void Terminal::Impl::HandleSignals() {
+// Takes in the signals that have come; an ending one ends the program here.
+// The others are noted for HandleSignals, which may not run in the middle of
+// sending an update.
+void Terminal::Impl::ReadSignals() {
   int end = 0;
-  bool stop = false, resumed = false, resized = false;
   signalfd_siginfo info;
   while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    switch (static_cast<int>(info.ssi_signo)) {
-      case SIGHUP:
-      case SIGINT:
-      case SIGTERM:
-      case SIGQUIT:
-        if (end == 0) end = static_cast<int>(info.ssi_signo);
-        break;
-      case SIGTSTP: stop = true; break;
-      case SIGCONT: resumed = true; break;
-      case SIGWINCH: resized = true; break;
-      default: break;  // SIGPIPE: the failed write says it
-    }
+    const int sig = static_cast<int>(info.ssi_signo);
+    if (sigismember(&ending, sig) == 1) {
+      if (end == 0) end = sig;
+    } else if (sig == SIGTSTP) {
+      stopRequested = true;
+    } else if (sig == SIGCONT) {
+      resumed = true;
+    } else if (sig == SIGWINCH) {
+      resized = true;
+    }  // SIGPIPE: the failed write says it
   }
   if (end != 0) throw TerminalEnded{end};
+}
+
+void Terminal::Impl::HandleSignals() {
+  ReadSignals();
+  const bool stop = std::exchange(stopRequested, false);
+  const bool cont = std::exchange(resumed, false);
+  const bool size = std::exchange(resized, false);
   if (stop) {
     Suspend();
-  } else if (resumed) {
+  } else if (cont) {
     Reacquire();  // stopped by someone else: the modes may have been changed meanwhile
-  } else if (resized) {
+  } else if (size) {
     CheckSize();
   }
 }
@@ -318,33 +577,38 @@ void Terminal::Impl::ReadInput(bool discard) {
     if (n < 0) throw TerminalEnded{SIGHUP};  // a hung-up line
     if (discard) continue;
     std::vector<int> decoded;
-    decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMs(), decoded);
+    decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), waitClock.Waited(), decoded);
     keys.insert(keys.end(), decoded.begin(), decoded.end());
   }
 }
 
 void Terminal::Impl::Tick() {
   std::vector<int> decoded;
-  decoder->Tick(NowMs(), decoded);
+  decoder->Tick(waitClock.Waited(), decoded);
   keys.insert(keys.end(), decoded.begin(), decoded.end());
 }
 
+// The Esc delay runs only in here: the time the program spends on its own
+// work is no silence of the terminal.
 void Terminal::Impl::Wait(int timeoutMs) {
   pollfd fds[2] = {{in, POLLIN, 0}, {signalFd, POLLIN, 0}};
+  waitClock.Begin(NowMs());
   poll(fds, 2, timeoutMs);
+  waitClock.End(NowMs());
 }
 
 void Terminal::Impl::Present() {
   const int bells = screen.BellCount() - bellsRung;
   bellsRung = screen.BellCount();
   if (tooSmall) {
-    if (bells > 0) Send(std::string(static_cast<std::size_t>(bells), '\a'));
+    if (bells > 0) Send("\a");
     ShowSizeMessage();
     return;
   }
   const std::string bytes =
       writer.Update(screen.GetPage(0), screen.CursorRow(), screen.CursorCol(), screen.GetCursorShape(), bells);
   if (!bytes.empty()) Send(bytes);
+  PublishGiveBack();
 }
 
 void Terminal::Impl::ShowSizeMessage() {
@@ -391,7 +655,7 @@ int Terminal::Impl::NextKey() {
     if (const auto key = TakeKey()) return *key;
     // Nothing is waiting: now the terminal is brought up to date.
     Present();
-    Wait(decoder->TimeoutMs(NowMs()));
+    Wait(decoder->TimeoutMs(waitClock.Waited()));
   }
 }
 

@@ -2,10 +2,15 @@
 // While the program waits for a key, page 0 is brought to the terminal; keys
 // are decoded from the terminal's bytes into the program's key codes.
 //
-// Signals: hang-up, terminate, interrupt and quit end the program at once
-// (TerminalEnded is thrown out of the key read, the terminal is restored and
-// nothing is written); a resize redraws; Ctrl-Z suspends with the terminal
-// restored and redraws on resume.
+// Signals: every signal that would end the program ends it with the terminal
+// given back first. In a key read, or while the terminal does not take the
+// output, TerminalEnded is thrown (the caller restores the terminal and ends
+// as the signal would, writing nothing); anywhere else (reading a file, say) a
+// handler gives the terminal back and ends the program at once; so it does
+// for a fault of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS). SIGXFSZ is ignored while a Terminal exists: a
+// write beyond a file-size limit fails with EFBIG instead. A resize redraws;
+// Ctrl-Z suspends with the terminal restored and redraws on resume.
 #pragma once
 
 #include <memory>

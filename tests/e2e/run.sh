@@ -448,7 +448,7 @@ else
 fi
 
 # ---------------------------------------------------------------------------
-for sig in HUP TERM INT; do
+for sig in HUP TERM INT USR1 ALRM RTMIN; do
   begin "SIG$sig"
   start "sig-$sig"
   wait_until 5 'row_is 1 "$menu_bar"'

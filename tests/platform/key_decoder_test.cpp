@@ -391,5 +391,76 @@ TEST(KeyDecoderTest, AnyBytesGiveKnownKeysWhereverCut) {
   }
 }
 
+// The program as the terminal backend runs it: reads of the terminal, work
+// of its own, and waits for input in which nothing came; the decoder's clock
+// is the WaitClock, which counts the waits only.
+struct Event {
+  enum Kind { Read, Busy, Wait } kind;
+  int ms = 0;
+  std::string bytes;
+};
+Event ReadOf(std::string bytes) { return {Event::Read, 0, std::move(bytes)}; }
+Event BusyFor(int ms) { return {Event::Busy, ms, {}}; }
+Event WaitFor(int ms) { return {Event::Wait, ms, {}}; }
+
+struct TimelineCase {
+  const char* what;
+  std::vector<Event> events;
+  std::vector<int> keys;
+};
+
+std::vector<int> Replay(const std::vector<Event>& events) {
+  KeyDecoder decoder;  // Esc delay 25 ms
+  WaitClock clock;
+  std::int64_t now = 5000;  // a steady clock
+  std::vector<int> keys;
+  auto wait = [&](int ms) {
+    clock.Begin(now);
+    now += ms;
+    clock.End(now);
+    decoder.Tick(clock.Waited(), keys);
+  };
+  for (const Event& e : events) {
+    if (e.kind == Event::Read) decoder.Feed(e.bytes, clock.Waited(), keys);
+    if (e.kind == Event::Busy) now += e.ms;
+    if (e.kind == Event::Wait) wait(e.ms);
+  }
+  wait(1000);  // at the end the terminal falls silent
+  EXPECT_EQ(decoder.TimeoutMs(clock.Waited()), -1);
+  return keys;
+}
+
+// Each row is also replayed with any one read cut in two at any byte.
+TEST(KeyDecoderTest, OnlySilenceWhileWaitingEndsASequence) {
+  const std::vector<TimelineCase> table = {
+      {"a sequence split over two reads with a long busy gap", {ReadOf("\x1b["), BusyFor(500), ReadOf("B")},
+       {key::Down}},
+      {"a short wait, then the busy gap", {ReadOf("\x1b"), WaitFor(10), BusyFor(500), ReadOf("OP")}, {F(1)}},
+      {"a UTF-8 character split by a busy gap", {ReadOf("\xe2\x94"), BusyFor(500), ReadOf("\x80")}, {0xC4}},
+      {"CR, a busy gap, LF is one Enter", {ReadOf("\r"), BusyFor(500), ReadOf("\n")}, {key::Enter}},
+      {"the Esc delay of silence while waiting is the Esc key", {ReadOf("\x1b"), WaitFor(25), ReadOf("[B")},
+       {key::Esc, '[', 'B'}},
+      {"waits add up across busy gaps", {ReadOf("\x1b"), WaitFor(10), BusyFor(300), WaitFor(15), ReadOf("[B")},
+       {key::Esc, '[', 'B'}},
+      {"a byte starts the count afresh", {ReadOf("\x1b[1"), WaitFor(20), ReadOf(";5"), WaitFor(20), ReadOf("H")},
+       {key::CtrlHome}},
+      {"CR, a long wait, LF is Ctrl-Enter", {ReadOf("\r"), WaitFor(100), ReadOf("\n")},
+       {key::Enter, key::CtrlEnter}},
+  };
+  for (const TimelineCase& c : table) {
+    EXPECT_EQ(Replay(c.events), c.keys) << c.what;
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+      if (c.events[i].kind != Event::Read) continue;
+      for (std::size_t cut = 1; cut < c.events[i].bytes.size(); ++cut) {
+        std::vector<Event> split = c.events;
+        const std::string bytes = split[i].bytes;
+        split[i].bytes = bytes.substr(0, cut);
+        split.insert(split.begin() + static_cast<std::ptrdiff_t>(i) + 1, ReadOf(bytes.substr(cut)));
+        EXPECT_EQ(Replay(split), c.keys) << c.what << ", read " << i << " cut after byte " << cut;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nv

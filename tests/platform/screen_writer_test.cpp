@@ -18,6 +18,7 @@ using Page = TextScreen::Page;
 constexpr TerminalProfile kXterm{};
 constexpr TerminalProfile kLinux{Charset::Utf8, ColourDepth::Eight, CursorStyle::LinuxConsole, true, true};
 constexpr TerminalProfile kRaw{Charset::Cp437, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true};
+constexpr TerminalProfile kRawNoC1{Charset::Cp437NoC1, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true};
 constexpr TerminalProfile kBbs{Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false};
 constexpr TerminalProfile kScreen{Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false};
 
@@ -116,7 +117,12 @@ const std::vector<UpdateCase> kUpdates = {
      "\xE2\x96\x91\xE2\x95\x90\xE2\x98\xBA\xE2\x86\x90"},
     {"raw CP437, control codes by stand-ins", kRaw, {}, 1, 1, {{1, 1, "\xB0\x1B\x07\x7F\xFF", 0x07}}, 1, 6,
      kOverwrite, 0, "\xB0<\xF9^\xFF"},
-    {"bells ring first", kXterm, {}, 1, 1, {{1, 1, "A", 0x07}}, 1, 2, kOverwrite, 2, "\a\aA"},
+    {"raw CP437 on a CP437 terminal: 80h to 9Fh are letters", kRaw, {}, 1, 1, {{1, 1, "\x80\x9B\x9F", 0x07}},
+     1, 4, kOverwrite, 0, "\x80\x9B\x9F"},
+    {"raw CP437 elsewhere: 80h to 9Fh by stand-ins", kRawNoC1, {}, 1, 1,
+     {{1, 1, "\x80\x81\x9B\x9F\xA0\x1B", 0x07}}, 1, 7, kOverwrite, 0, "Cucf\xA0<"},
+    {"the bell rings first", kXterm, {}, 1, 1, {{1, 1, "A", 0x07}}, 1, 2, kOverwrite, 1, "\aA"},
+    {"many rings in one update are one bell", kXterm, {}, 1, 1, {}, 1, 1, kOverwrite, 10000, "\a"},
     {"the insert cursor is a block", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{4, 7}, 0, "\x1b[1 q"},
     {"the monochrome insert cursor is a block", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{9, 12}, 0, "\x1b[1 q"},
     {"the redraw shape stays an underline", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{11, 12}, 0, ""},
@@ -177,7 +183,7 @@ TEST(ScreenWriterTest, NoScreenByteIsEverSentAsAControlByte) {
   Page second = page;
   for (Cell& cell : second) cell = Cell{static_cast<std::uint8_t>(255 - cell.ch), static_cast<std::uint8_t>(cell.attr ^ 0x88)};
 
-  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kBbs}) {
+  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kRawNoC1, kBbs}) {
     ScreenWriter writer(profile);
     TerminalModel model(profile.charset);
     model.Feed(writer.Begin());
@@ -189,6 +195,10 @@ TEST(ScreenWriterTest, NoScreenByteIsEverSentAsAControlByte) {
         const bool ownControl = b == 0x1B || b == '\r' || b == '\n' || b == '\b';
         ASSERT_TRUE(b >= 0x20 || ownControl) << "control byte " << int(b);
         ASSERT_NE(b, 0x7F);
+        // UTF-8 continuation bytes lie in 80h..BFh; raw CP437 off a CP437 terminal sends no C1 byte.
+        if (profile.charset == Charset::Cp437NoC1) {
+          ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "C1 byte " << int(b);
+        }
       }
       const int before = model.Sequences();
       model.Feed(bytes);

@@ -15,99 +15,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "support/pty.h"
 
 namespace nv {
 namespace {
 
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(grantpt(master_), 0);
-    EXPECT_EQ(unlockpt(master_), 0);
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(slave_, 0);
-    Resize(25, 80);
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-    close(slave_);
-  }
-
-  int Slave() const { return slave_; }
-  void Resize(int rows, int cols) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  void HangUp() {
-    close(master_);
-    master_ = -1;
-  }
-  termios Modes() const {
-    termios t{};
-    tcgetattr(slave_, &t);
-    return t;
-  }
-
-  // Keys typed at the terminal; returns once the program can read them all.
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    for (int i = 0; i < 5000; ++i) {
-      int waiting = 0;
-      ioctl(slave_, FIONREAD, &waiting);
-      if (waiting >= static_cast<int>(bytes.size())) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the typed bytes never arrived";
-  }
-
-  // What the program wrote, up to and including `marker` (which must come).
-  std::string ReadThrough(const std::string& marker) {
-    for (;;) {
-      const std::size_t at = output_.find(marker);
-      if (at != std::string::npos) {
-        std::string got = output_.substr(0, at + marker.size());
-        output_.erase(0, at + marker.size());
-        return got;
-      }
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) {
-        ADD_FAILURE() << "no \"" << marker << "\" in the output";
-        return output_;
-      }
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return output_;
-      output_.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  // Everything written so far that has arrived.
-  std::string ReadWaiting() {
-    for (;;) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) break;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      output_.append(buffer, static_cast<std::size_t>(n));
-    }
-    std::string got;
-    got.swap(output_);
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string output_;
-};
+using test::Pty;
 
 constexpr const char* kLeave = "\x1b[?1049l";
 
@@ -200,7 +119,7 @@ TEST(TerminalTest, TheScreenIsSentOnlyWhenNoKeyWaits) {
   const std::string sent = pty.ReadThrough(kLeave);
   EXPECT_NE(sent.find("ABCD"), std::string::npos) << "one update for the four cells";
   EXPECT_EQ(Count(sent, "A"), 1u);
-  EXPECT_EQ(Count(sent, "\a"), 2u) << "a bell for each ring";
+  EXPECT_EQ(Count(sent, "\a"), 1u) << "one bell for the two rings of one update";
 }
 
 TEST(TerminalTest, TheErasingKeyIsBackspace) {
@@ -232,7 +151,13 @@ TEST(TerminalTest, ATerminatingSignalEndsTheKeyWait) {
     TextScreen screen;
     Terminal terminal(screen, On(pty));
     EXPECT_EQ(terminal.GetKeyboard().PollKey(), std::nullopt);
-    raise(sig);  // held for the key wait, not delivered
+    // Pending when the key wait begins: outside it the signal would end the
+    // process at once (see terminal_signals_test.cpp).
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_BLOCK, &one, nullptr);
+    raise(sig);
     try {
       terminal.GetKeyboard().ReadKey();
       ADD_FAILURE() << "signal " << sig << " did not end the wait";
@@ -275,6 +200,105 @@ TEST(TerminalTest, ASmallTerminalHoldsTheProgramUntilItIsLargeEnough) {
   EXPECT_EQ(keyboard.PollKey(), std::nullopt) << "the N typed while it was small is gone";
   const std::string redrawn = pty.ReadThrough("X");
   EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << "everything drawn afresh";
+}
+
+// Under a flood of keys a read may end inside a sequence, and the program may
+// then be busy far longer than the Esc delay while the rest already waits in
+// the terminal's buffer. Only the terminal's silence while the program waits
+// gives a sequence up: the busy gap invents no key.
+TEST(TerminalTest, ASequenceSplitBetweenReadsSurvivesABusyGap) {
+  struct Row {
+    std::string bytes;
+    int key;
+  };
+  const std::vector<Row> table = {
+      {"\x1b[B", key::Down},
+      {"\x1bOP", key::F(1)},
+      {"\x1b[1;5H", key::CtrlHome},
+      {"\xe2\x94\x80", 0xC4},   // a UTF-8 character
+      {"\r\n", key::Enter},     // CR LF is one Enter
+  };
+  Pty pty;
+  TextScreen screen;
+  Terminal terminal(screen, On(pty));
+  Keyboard& keyboard = terminal.GetKeyboard();
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+  for (const Row& row : table) {
+    for (std::size_t cut = 1; cut < row.bytes.size(); ++cut) {
+      SCOPED_TRACE("split after byte " + std::to_string(cut) + " of row " + std::to_string(&row - &table[0]));
+      std::vector<int> got;
+      pty.Type(row.bytes.substr(0, cut));
+      while (const auto k = keyboard.PollKey()) got.push_back(*k);  // the first read
+      pty.Type(row.bytes.substr(cut));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy, four Esc delays
+      pty.Type("x");
+      for (int k = keyboard.ReadKey(); k != 'x'; k = keyboard.ReadKey()) got.push_back(k);
+      EXPECT_EQ(got, std::vector<int>{row.key});
+    }
+  }
+}
+
+// 10,000 Downs at the end of a list, typed ahead in rounds of 1,000: every
+// one is refused with the bell, and every round ends in one update, which
+// rings it once.
+TEST(TerminalTest, RefusedKeysRingOneBellPerUpdate) {
+  Pty pty;
+  TextScreen screen;
+  Terminal terminal(screen, On(pty));
+  Keyboard& keyboard = terminal.GetKeyboard();
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+  pty.ReadThrough("\x1b[2J");
+  std::string down1000;
+  for (int i = 0; i < 1000; ++i) down1000 += "\x1b[B";
+  constexpr int kRounds = 10;
+  for (int round = 0; round < kRounds; ++round) {
+    pty.Type(down1000);
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_EQ(keyboard.ReadKey(), key::Down);
+      screen.Bell();
+    }
+    EXPECT_EQ(keyboard.PollKey(), std::nullopt);  // nothing waits: the update goes out
+  }
+  terminal.Restore();
+  const std::string sent = pty.ReadThrough(kLeave);
+  EXPECT_EQ(Count(sent, "\a"), static_cast<std::size_t>(kRounds));
+}
+
+// Raw CP437 sends 80h to 9Fh as they are only where TERM names a CP437
+// terminal; elsewhere an 8-bit terminal would take them as control codes
+// (9Bh is CSI), and unaccented stand-ins go instead.
+TEST(TerminalTest, RawCp437SendsC1BytesOnlyToACp437Terminal) {
+  struct Row {
+    const char* term;
+    std::optional<Charset> charset;
+    std::string expected;  // for the cells 9Bh (a cent sign) and 81h (u with diaeresis)
+  };
+  const std::vector<Row> table = {
+      {"ansi", std::nullopt, "\x9b\x81"},
+      {"syncterm", Charset::Cp437, "\x9b\x81"},
+      {"xterm-256color", Charset::Cp437, "cu"},
+      {"screen", Charset::Cp437, "cu"},
+      {"ansi", Charset::Utf8, "\xc2\xa2\xc3\xbc"},
+      {"xterm-256color", std::nullopt, "\xc2\xa2\xc3\xbc"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.term);
+    Pty pty;
+    TextScreen screen;
+    screen.PutCell(3, 10, 0x9B, 0x07);
+    screen.PutCell(3, 11, 0x81, 0x07);
+    TerminalOptions options = On(pty);
+    options.term = row.term;
+    options.charset = row.charset;
+    Terminal terminal(screen, options);
+    EXPECT_EQ(terminal.GetKeyboard().PollKey(), std::nullopt);
+    terminal.Restore();
+    const std::string sent = pty.ReadThrough(kLeave);
+    EXPECT_NE(sent.find(row.expected), std::string::npos);
+    if (row.expected == "cu") {
+      for (unsigned char b : sent) EXPECT_FALSE(b >= 0x80 && b <= 0x9F) << "C1 byte " << int(b);
+    }
+  }
 }
 
 }  // namespace
