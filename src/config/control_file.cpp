@@ -76,13 +76,26 @@ const KeywordTest kTestsAfterPackers[] = {
 // that the keyword starts at character 1 of the field, where the editors'
 // value area and the writer's keyword stamping expect it.
 void ApplyTests(const KeywordTest* begin, const KeywordTest* end, std::string_view raw, std::string_view key,
-                SettingsRecord& r) {
+                SettingsRecord& r, LineUse* use) {
   for (const KeywordTest* t = begin; t != end; ++t) {
     if (Matches(key, t->text)) {
       const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
-      Target(r, *t).Assign(raw.substr(lead));
+      TextField& field = Target(r, *t);
+      field.Assign(raw.substr(lead));
+      if (use) {
+        use->kind = LineUse::Kind::Field;
+        use->field = &field;
+        use->keyword = t->text;
+      }
     }
   }
+}
+
+LineUse Noted(LineUse::Kind kind, const std::string& raw) {
+  LineUse use;
+  use.kind = kind;
+  use.raw = raw;
+  return use;
 }
 
 // The lines after a PACKERS line, up to its ENDPACKERS line: up to 20 of them
@@ -90,14 +103,26 @@ void ApplyTests(const KeywordTest* begin, const KeywordTest* end, std::string_vi
 // over up to ENDPACKERS, so that they are not taken for keyword lines. A block
 // that reaches the end of the file without ENDPACKERS keeps the lines it read.
 // Returns the index of the line after the block.
-std::size_t ReadPackersBlock(const std::vector<std::string>& lines, std::size_t next, SettingsRecord& r) {
+std::size_t ReadPackersBlock(const std::vector<std::string>& lines, std::size_t next, SettingsRecord& r,
+                             std::vector<LineUse>* uses) {
   std::int16_t count = 0;
   for (; next < lines.size(); ++next) {
     if (EndsPackersBlock(lines[next])) {
+      if (uses) uses->push_back(Noted(LineUse::Kind::PackersEnd, lines[next]));
       ++next;
       break;
     }
-    if (count < kMaxPackers) r.Packers[++count].Assign(lines[next]);
+    if (count < kMaxPackers) {
+      r.Packers[++count].Assign(lines[next]);
+      if (uses) {
+        LineUse use = Noted(LineUse::Kind::Packer, lines[next]);
+        use.field = &r.Packers[count];
+        use.entry = count;
+        uses->push_back(std::move(use));
+      }
+    } else if (uses) {
+      uses->push_back(Noted(LineUse::Kind::PackerOverflow, lines[next]));
+    }
   }
   r.PackerCount = count;
   return next;
@@ -116,21 +141,26 @@ std::string AsDecimal(std::int16_t n) { return std::to_string(static_cast<int>(n
 
 bool EndsPackersBlock(std::string_view line) { return Matches(KeyOf(line), kEndPackers); }
 
-void ParseControlFile(std::string_view contents, SettingsRecord& record) {
+void ParseControlFile(std::string_view contents, SettingsRecord& record, std::vector<LineUse>* uses) {
   record.BlankTextFields();
   const std::vector<std::string> lines = SplitTextLines(contents);
+  if (uses) uses->clear();
   std::size_t i = 0;
   while (i < lines.size()) {
     const std::string& raw = lines[i++];
     const std::string key = KeyOf(raw);
-    ApplyTests(std::begin(kTestsBeforePackers), std::end(kTestsBeforePackers), raw, key, record);
+    LineUse use = Noted(LineUse::Kind::Dropped, uses ? raw : std::string());
+    LineUse* noted = uses ? &use : nullptr;
+    ApplyTests(std::begin(kTestsBeforePackers), std::end(kTestsBeforePackers), raw, key, record, noted);
     if (Matches(key, kPackersTest)) {
+      if (uses) uses->push_back(Noted(LineUse::Kind::PackersStart, raw));
       // The block ends on its ENDPACKERS line (or the end of the file), which
       // none of the later tests matches, so they have nothing left to do.
-      i = ReadPackersBlock(lines, i, record);
+      i = ReadPackersBlock(lines, i, record, uses);
       continue;
     }
-    ApplyTests(std::begin(kTestsAfterPackers), std::end(kTestsAfterPackers), raw, key, record);
+    ApplyTests(std::begin(kTestsAfterPackers), std::end(kTestsAfterPackers), raw, key, record, noted);
+    if (uses) uses->push_back(std::move(use));
   }
   record.DeriveStates();
 }
@@ -140,22 +170,28 @@ void ReadControlFile(FileSystem& files, SettingsRecord& record) {
 }
 
 std::string BuildNodeLine(const NodeAddresses& table) {
-  std::string text;
+  constexpr std::size_t kLongest = 255;
+  std::string line = "NODE ";
   std::int16_t previousZone = table.Zone[1];
   for (int i = 1; i <= kAddressSlots; ++i) {
     const bool used = IsSlotUsed(table, i);
-    if (used && (i == 1 || table.Zone[i] != previousZone)) text += AsDecimal(table.Zone[i]) + ":";
+    std::string address;
+    if (used && (i == 1 || table.Zone[i] != previousZone)) address += AsDecimal(table.Zone[i]) + ":";
     if (used) {
-      previousZone = table.Zone[i];
-      text += AsDecimal(table.Net[i]) + "/" + AsDecimal(table.Node[i]);
+      address += AsDecimal(table.Net[i]) + "/" + AsDecimal(table.Node[i]);
       // An empty slot (its numbers add up to 0 with a point that is not 0)
       // gives no stray ".point" of its own.
-      if (table.Point[i] != 0) text += "." + AsDecimal(table.Point[i]);
+      if (table.Point[i] != 0) address += "." + AsDecimal(table.Point[i]);
     }
-    text += ' ';
+    // An address that does not fit whole ends the line: a part of one would be
+    // another address ("2:28" of "2:280/1"). The later ones go with it, since
+    // they may leave out a zone that this one gives.
+    if (line.size() + address.size() > kLongest) break;
+    if (used) previousZone = table.Zone[i];
+    line += address;
+    line += ' ';
   }
-  std::string line = "NODE " + text;
-  if (line.size() > 255) line.resize(255);
+  if (line.size() > kLongest) line.resize(kLongest);  // only blanks are cut here
   return line;
 }
 
@@ -201,11 +237,16 @@ std::string FormatControlFile(SettingsRecord& r) {
   return out;
 }
 
-void WriteControlFile(FileSystem& files, SettingsRecord& record) {
+std::string ControlFileBytes(FileSystem& files, SettingsRecord& record) {
   // A QUICKCFG.DAT that cannot be read throws here, before anything is written.
   ReadBbsConfig(files, record.AddressTable);
   record.NodeLine.Assign(BuildNodeLine(record.AddressTable));
-  files.ReplaceFile("norva.ctl", FormatControlFile(record));
+  return FormatControlFile(record);
+}
+
+SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record) {
+  const std::string bytes = ControlFileBytes(files, record);
+  return files.SaveKeepingBackup("norva.ctl", bytes);
 }
 
 }  // namespace nv

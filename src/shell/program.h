@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/save_report.h"
 #include "config/settings_record.h"
 
 namespace nv {
@@ -51,6 +52,10 @@ struct Program {
   std::array<std::string, 21> MenuItems;  // entries 1..n are the n items of a list
 
   SettingsRecord Settings;
+  // The control file as start-up read it, and what the Save says of it
+  // (for standard error, once the terminal is given back).
+  ControlFileOrigin ControlFileAsRead;
+  std::string SaveReportText;
 
   // The value being edited by a field dialogue, and its help page.
   std::string EntryBuffer;

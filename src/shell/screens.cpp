@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "config/control_file.h"
+#include "config/save_report.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "screen/box.h"
@@ -114,7 +115,7 @@ Transfer SaveQuitDialog(Program& p) {
     p.MenuBarItem = kExitItem;
     return {ScreenId::MainMenu};
   }
-  if (choice == 1) WriteControlFile(p.files, p.Settings);
+  if (choice == 1) p.SaveReportText = SaveReport(p.ControlFileAsRead, WriteControlFile(p.files, p.Settings));
   return {ScreenId::ProgramEnd};
 }
 

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "config/control_file.h"
+#include "config/save_report.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -57,7 +58,7 @@ bool StartUp(Program& p, std::string_view commandLine) {
 
   p.Settings.BlankTextFields();
   p.Settings.DeriveStates();
-  if (p.ControlFileMissing == 0) ReadControlFile(p.files, p.Settings);
+  if (p.ControlFileMissing == 0) ReadControlFileNoting(p.files, p.Settings, p.ControlFileAsRead);
   return true;
 }
 

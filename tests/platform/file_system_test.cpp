@@ -19,7 +19,12 @@ TEST(SplitTextLinesTest, LineEnds) {
       {"A\nB\n", {"A", "B"}},
       {"A\r\nB", {"A", "B"}},
       {"\r\n\r\n", {"", ""}},
-      {"A\rB\n", {"A\rB"}},  // a lone CR belongs to the line
+      {"A\rB\n", {"A", "B"}},  // a lone CR ends a line, as DOS-era editors leave them
+      {"A\rB\rC", {"A", "B", "C"}},
+      {"A\r\rB", {"A", "", "B"}},
+      {"A\n\rB", {"A", "", "B"}},  // LF then CR: two line ends
+      {"A\r\n\nB", {"A", "", "B"}},
+      {"A\r", {"A"}},
       {"tail", {"tail"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.data), c.lines) << c.data;

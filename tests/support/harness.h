@@ -47,7 +47,7 @@ std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages);
 
 class ProgramHarness {
  public:
-  ProgramHarness() : files(dir.Path()) {}
+  ProgramHarness() : files(dir.Path(), rescue.Path()) {}
 
   // A QUICKCFG.DAT with the given addresses (none: all slots empty).
   void GiveQuickCfg(const std::vector<Address>& addresses = {});
@@ -61,6 +61,7 @@ class ProgramHarness {
   bool RunUntilKeysRunOut(const std::string& commandLine = "");
 
   ScratchDir dir;
+  ScratchDir rescue;  // where a failed save keeps the text it was to write
   TextScreen screen;
   ScriptedKeyboard keys;
   DirectoryFileSystem files;
