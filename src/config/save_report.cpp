@@ -163,6 +163,9 @@ std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outco
   }
   if (outcome.inPlace) {
     out += "nvman: " + name + " was written in place, not atomically: " + outcome.inPlaceReason + "\n";
+    if (origin.leftOut.empty() && origin.stamp == outcome.replaced) {
+      out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
+    }
   }
   return out;
 }

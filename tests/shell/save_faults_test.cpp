@@ -438,6 +438,10 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
           EXPECT_EQ(h.dir.List(), kFiles) << c.name;
           ASSERT_EQ(kept.size(), 1u) << c.name << ": only the backup stays in the rescue directory";
           EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << c.name;
+          EXPECT_NE(run.result.reportText.find("nvman: the file as it was is kept in " +
+                                               (h.rescue.Path() / kept[0]).string() + "\n"),
+                    std::string::npos)
+              << run.result.reportText;
         } else {
           EXPECT_EQ(kept.size(), 0u) << c.name;
           EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << c.name;
