@@ -460,8 +460,9 @@ SaveOutcome DirectoryFileSystem::SaveInPlace(const std::string& shown, const Tar
   try {
     rescue = WriteRescue(shown, contents);
   } catch (const FileError& r) {
-    throw RescuedError(shown, "could not be written (" + why + "), and the text that was to be saved could not be kept in " +
-                                  r.File() + " (" + r.Reason() + "), so it was not written in place either");
+    throw RescuedError(shown, "could not be written (" + why +
+                                  "), and the text that was to be saved could not be kept in " + r.File() + " (" +
+                                  r.Reason() + "), so it was not written in place either");
   }
   if (out.backup.empty()) {
     try {

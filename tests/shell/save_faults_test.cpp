@@ -164,8 +164,8 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
     SeamFaults counted(clean, road.chunk);
     ASSERT_EQ(RunProgram("", clean.screen, clean.keys, counted).status, 0) << road.name;
     const std::vector<SeamFaults::Call> calls = counted.calls;
-    ASSERT_GE(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.step == SeamFaults::Step::Write; }),
-              3)
+    auto isWrite = [](const SeamFaults::Call& c) { return c.step == SeamFaults::Step::Write; };
+    ASSERT_GE(std::count_if(calls.begin(), calls.end(), isWrite), 3)
         << road.name;
     const std::string saved = clean.dir.Read(road.file);
 
@@ -376,7 +376,8 @@ void ChmodOrThrow(const std::filesystem::path& p, mode_t mode) {
 std::string RescuedText(const test::ProgramHarness& h, const std::string& message) {
   const std::vector<std::string> kept = h.rescue.List();
   if (kept.size() != 1) return "(" + std::to_string(kept.size()) + " files kept)";
-  if (message.find("the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string()) == std::string::npos) {
+  const std::string named = "the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string();
+  if (message.find(named) == std::string::npos) {
     return "(the message does not name " + kept[0] + ")";
   }
   return h.rescue.Read(kept[0]);
@@ -452,7 +453,8 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
       }
       case Expect::Refused:
         EXPECT_EQ(run.result.status, 1) << c.name;
-        EXPECT_EQ(run.result.errorText.rfind(std::string(c.error) + "; ", 0), 0u) << c.name << ": " << run.result.errorText;
+        EXPECT_EQ(run.result.errorText.rfind(std::string(c.error) + "; ", 0), 0u)
+            << c.name << ": " << run.result.errorText;
         EXPECT_EQ(RescuedText(h, run.result.errorText), saved) << c.name;
         EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << c.name;
         EXPECT_EQ(h.dir.List(), kFiles) << c.name;
