@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "config/bbs_config.h"
+#include "config/settings_catalogue.h"
 #include "platform/file_system.h"
 
 namespace nv {
@@ -26,67 +28,41 @@ bool Matches(std::string_view key, std::string_view test) {
   return key.size() >= test.size() && key.substr(0, test.size()) == test;
 }
 
-// One keyword test: the test text and the field a matching line goes to.
-struct KeywordTest {
-  std::string_view text;
-  TextField SettingsRecord::*field;
-  int arcIndex;  // the ArcCommands entry instead of field, when not 0
-};
-
-TextField& Target(SettingsRecord& r, const KeywordTest& t) {
-  return t.arcIndex != 0 ? r.ArcCommands[t.arcIndex] : r.*(t.field);
-}
-
-// Tests 1 to 13, before the PACKERS test.
-const KeywordTest kTestsBeforePackers[] = {
-    {"NODE", &SettingsRecord::NodeLine, 0},
-    {"ARCHIVER", &SettingsRecord::Archiver, 0},
-    {"LOCK", &SettingsRecord::LockLine, 0},
-    {"ARC ", nullptr, 1},  // the blank keeps ARCHIVER and ARCHIVEPATH lines out
-    {"ARJ", nullptr, 2},
-    {"LHARC", nullptr, 3},
-    {"PAK", nullptr, 4},
-    {"PKPAK", nullptr, 5},
-    {"ZIP", nullptr, 6},
-    {"ZOO", nullptr, 7},
-    {"ZONESTRIP", &SettingsRecord::ZoneStripLine, 0},
-    {"BOSSNODE", &SettingsRecord::BossNode, 0},
-    {"POINTNET", &SettingsRecord::PointNet, 0},
-};
-
 constexpr std::string_view kPackersTest = "PACKERS";
 constexpr std::string_view kEndPackers = "ENDPACKERS";
 
-// Tests 15 to 25, after the PACKERS test.
-const KeywordTest kTestsAfterPackers[] = {
-    {"USELOG", &SettingsRecord::UseLogLine, 0},
-    {"LOGPATH", &SettingsRecord::LogPath, 0},
-    {"PACKETPATH", &SettingsRecord::PacketPath, 0},
-    {"PACKETSIZE", &SettingsRecord::PacketSize, 0},
-    {"KDP-PATH", &SettingsRecord::KdpPath, 0},
-    {"DUPPATH", &SettingsRecord::DupPath, 0},
-    {"MAILPATH", &SettingsRecord::MailPath, 0},
-    {"FILESPATH", &SettingsRecord::FilesPath, 0},
-    {"ARCHIVEPATH", &SettingsRecord::ArchivePath, 0},
-    {"OUTBOUNDPATH", &SettingsRecord::OutboundPath, 0},
-    {"QUICKBBSPATH", &SettingsRecord::QuickBBSPath, 0},
-};
+// The keyword lines the record keeps beside those of the settings catalogue
+// and the archivers' unpack lines.
+constexpr std::string_view kArchiverKeyword = "ARCHIVER";
+constexpr std::string_view kBossNodeKeyword = "BOSSNODE";
+
+// A keyword line's field: the first whose keyword begins the key, or none. No
+// keyword begins another, so a line matches one of them at most.
+// The keyword that matched goes to keyword.
+TextField* FieldOfKey(SettingsRecord& r, std::string_view key, std::string_view& keyword) {
+  for (const Setting& s : kSettings) {
+    if (s.field && Matches(key, s.keyword)) return keyword = s.keyword, &(r.*(s.field));
+  }
+  for (int i = 1; i <= kArchivers; ++i) {
+    if (Matches(key, kArchiverCatalogue[i].keyword)) return keyword = kArchiverCatalogue[i].keyword, &r.ArcCommands[i];
+  }
+  if (Matches(key, kArchiverKeyword)) return keyword = kArchiverKeyword, &r.Archiver;
+  if (Matches(key, kBossNodeKeyword)) return keyword = kBossNodeKeyword, &r.BossNode;
+  return nullptr;
+}
 
 // A keyword line is stored without the blanks in front of its keyword, so
 // that the keyword starts at character 1 of the field, where the editors'
 // value area and the writer's keyword stamping expect it.
-void ApplyTests(const KeywordTest* begin, const KeywordTest* end, std::string_view raw, std::string_view key,
-                SettingsRecord& r, LineUse* use) {
-  for (const KeywordTest* t = begin; t != end; ++t) {
-    if (Matches(key, t->text)) {
-      const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
-      TextField& field = Target(r, *t);
-      field.Assign(raw.substr(lead));
-      if (use) {
-        use->kind = LineUse::Kind::Field;
-        use->field = &field;
-        use->keyword = t->text;
-      }
+void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord& r, LineUse* use) {
+  std::string_view keyword;
+  if (TextField* field = FieldOfKey(r, key, keyword)) {
+    const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
+    field->Assign(raw.substr(lead));
+    if (use) {
+      use->kind = LineUse::Kind::Field;
+      use->field = field;
+      use->keyword = keyword;
     }
   }
 }
@@ -149,17 +125,14 @@ void ParseControlFile(std::string_view contents, SettingsRecord& record, std::ve
   while (i < lines.size()) {
     const std::string& raw = lines[i++];
     const std::string key = KeyOf(raw);
-    LineUse use = Noted(LineUse::Kind::Dropped, uses ? raw : std::string());
-    LineUse* noted = uses ? &use : nullptr;
-    ApplyTests(std::begin(kTestsBeforePackers), std::end(kTestsBeforePackers), raw, key, record, noted);
     if (Matches(key, kPackersTest)) {
       if (uses) uses->push_back(Noted(LineUse::Kind::PackersStart, raw));
-      // The block ends on its ENDPACKERS line (or the end of the file), which
-      // none of the later tests matches, so they have nothing left to do.
+      // The block ends on its ENDPACKERS line or at the end of the file.
       i = ReadPackersBlock(lines, i, record, uses);
       continue;
     }
-    ApplyTests(std::begin(kTestsAfterPackers), std::end(kTestsAfterPackers), raw, key, record, noted);
+    LineUse use = Noted(LineUse::Kind::Dropped, uses ? raw : std::string());
+    StoreKeywordLine(raw, key, record, uses ? &use : nullptr);
     if (uses) uses->push_back(std::move(use));
   }
   record.DeriveStates();
@@ -208,32 +181,37 @@ std::string FormatControlFile(SettingsRecord& r) {
     if (field.IsSet()) put(TrimRight(field.Text()));
   };
 
+  // A switch is its bare keyword while it is on; a path or number line gets
+  // its keyword stamped.
+  auto putSetting = [&put, &putStamped, &r](int item) {
+    const Setting& s = SettingOfItem(item);
+    if (s.kind == SettingKind::Switch) {
+      if (r.*(s.state) == kYes) put(s.keyword);
+    } else {
+      putStamped(r.*(s.field), s.keyword);
+    }
+  };
+  auto putSettings = [&putSetting](std::initializer_list<int> items) {
+    for (int item : items) putSetting(item);
+  };
+
   put(kHeader);
   put(TrimRight(r.NodeLine.Text()));
   putAsStored(r.Archiver);
   for (int i = 1; i <= kArchivers; ++i) putAsStored(r.ArcCommands[i]);
-  if (r.LockState == kYes) put("LOCK");
+  putSettings({kLockItem});
   if (r.BossNode.IsSet()) put(r.BossNode.Text());
-  putStamped(r.PointNet, "POINTNET");
-  if (r.ZoneStripState == kYes) put("ZONESTRIP");
-  if (r.UseLogState == kYes) put("USELOG");
-  putStamped(r.LogPath, "LOGPATH");
-  putStamped(r.PacketPath, "PACKETPATH");
-  putStamped(r.PacketSize, "PACKETSIZE");
-  putStamped(r.KdpPath, "KDP-PATH");
+  putSettings({kPointNetItem, kZoneStripItem, kUseLogItem, kLogPathItem, kPacketPathItem, kPacketSizeItem,
+               kKdpPathItem});
   // The count never exceeds the table; a larger one must not read past it.
   const int packers = std::clamp<int>(r.PackerCount, 0, kMaxPackers);
   if (packers > 0) {
-    put("PACKERS");
+    put(kPackersTest);
     for (int i = 1; i <= packers; ++i) put(TrimRight(r.Packers[i].Text()));
-    put("ENDPACKERS");
+    put(kEndPackers);
   }
-  putStamped(r.DupPath, "DUPPATH");
-  putStamped(r.MailPath, "MAILPATH");
-  putStamped(r.FilesPath, "FILESPATH");
-  putStamped(r.ArchivePath, "ARCHIVEPATH");
-  putStamped(r.OutboundPath, "OUTBOUNDPATH");
-  putStamped(r.QuickBBSPath, "QUICKBBSPATH");
+  putSettings({kDupPathItem, kMailPathItem, kFilesPathItem, kArchivePathItem, kOutboundPathItem,
+               kQuickBBSPathItem});
   return out;
 }
 

@@ -1,10 +1,10 @@
 #include "shell/dry_run.h"
 
 #include "config/control_file.h"
+#include "config/nvm_cfg.h"
 #include "config/save_report.h"
 #include "config/settings_record.h"
 #include "platform/file_system.h"
-#include "shell/nvm_cfg.h"
 
 namespace nv {
 

@@ -7,30 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "fields/help_source.h"
+#include "app/program.h"
 #include "platform/file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
+#include "tools/help_source.h"
 
 namespace nv {
 namespace {
 
 // A program in a scratch directory whose screen is covered with dots in 1Eh,
 // so that every cell the help box touches shows.
-struct HelpScreen {
+struct HelpScreen : test::ProgramBench {
   HelpScreen() {
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int col = 1; col <= TextScreen::kCols; ++col) screen.PutCell(row, col, '.', 0x1E);
     }
   }
-  test::ScratchDir dir;
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  DirectoryFileSystem files{dir.Path()};
-  Program program{screen, keys, files};
 };
 
 // One record: the lines padded with blanks to 62 characters, 14 lines.

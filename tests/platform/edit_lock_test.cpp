@@ -40,7 +40,7 @@ TEST(EditLockTest, TheProgramStopsBeforeTakingTheTerminalWhileAnotherCopyRuns) {
   dir.Write("norva.ctl", "LOGPATH C:\\LOG\r\n");
   const EditLock held(dir.Path());
   ASSERT_TRUE(held.Held());
-  const test::BinaryRun run = test::RunBinary("nvman", {}, dir.Path());
+  const test::BinaryRun run = test::RunBinary(NVMAN_BINARY_DIR "/nvman", {}, dir.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "nvman: the control file of this directory is already being edited by process " +
                          std::to_string(::getpid()) + " (" + EditLock(dir.Path()).HolderName() +

@@ -108,7 +108,7 @@ TEST(DryRunTest, TheProgramPrintsWithoutATerminal) {
   const auto [saved, report] = SavedBy(f);
   test::ScratchDir dir;
   Give(dir, f);
-  const test::BinaryRun run = test::RunBinary("nvman", {"--print"}, dir.Path());
+  const test::BinaryRun run = test::RunBinary(NVMAN_BINARY_DIR "/nvman", {"--print"}, dir.Path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, saved);
   EXPECT_NE(run.err.find("nvman: a Save would leave out 2 lines of norva.ctl:\n  line 1 (a comment): ; mine\n"),

@@ -29,6 +29,7 @@
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "shell/run.h"
+#include "support/faulty_files.h"
 #include "support/harness.h"
 
 namespace nv {
@@ -55,70 +56,9 @@ void GiveFiles(test::ProgramHarness& h) {
 }
 const std::vector<std::string> kFiles = {"NORVA.CTL", "NVM.CFG", "QUICKCFG.DAT"};
 
-// The system calls of a save, each of which can be made to fail; writes are
-// cut short to `chunk` bytes, so that a save takes many of them.
-class SeamFaults : public DirectoryFileSystem {
- public:
-  enum class Step { Create, Open, Write, Truncate, Flush, Close, Rename };
-  struct Call {
-    Step step;
-    std::string name;  // the name of the file created, opened or renamed over; empty for the others
-  };
-  SeamFaults(const test::ProgramHarness& h, std::size_t chunk)
-      : DirectoryFileSystem(h.dir.Path(), h.rescue.Path()), chunk_(chunk) {}
-
-  int failAt = -1;  // the number of the call that fails, counted from 0 over the run
-  int error = 0;    // its errno; for a write 0 means that it writes nothing
-  // Every rename over this path fails with EBUSY, as over a file mounted there.
-  std::string mountedOver;
-  std::vector<Call> calls;
-
- protected:
-  int CreateTemp(std::string& t) override {
-    if (Fails(Step::Create, t)) return errno = error, -1;
-    return DirectoryFileSystem::CreateTemp(t);
-  }
-  int OpenForWriting(const std::string& path) override {
-    if (Fails(Step::Open, path)) return errno = error, -1;
-    return DirectoryFileSystem::OpenForWriting(path);
-  }
-  ssize_t WriteSome(int fd, const char* data, std::size_t size) override {
-    if (Fails(Step::Write)) {
-      if (error == 0) return 0;
-      return errno = error, -1;
-    }
-    return DirectoryFileSystem::WriteSome(fd, data, std::min(size, chunk_));
-  }
-  int Truncate(int fd, off_t size) override {
-    if (Fails(Step::Truncate)) return errno = error, -1;
-    return DirectoryFileSystem::Truncate(fd, size);
-  }
-  int Flush(int fd) override {
-    if (Fails(Step::Flush)) return errno = error, -1;
-    return DirectoryFileSystem::Flush(fd);
-  }
-  int CloseFile(int fd) override {
-    const int closed = DirectoryFileSystem::CloseFile(fd);  // the descriptor is gone either way
-    if (Fails(Step::Close)) return errno = error, -1;
-    return closed;
-  }
-  int RenameFile(const std::string& from, const std::string& to) override {
-    if (Fails(Step::Rename, to)) return errno = error, -1;
-    if (to == mountedOver) return errno = EBUSY, -1;
-    return DirectoryFileSystem::RenameFile(from, to);
-  }
-
- private:
-  bool Fails(Step step, const std::string& path = {}) {
-    calls.push_back({step, std::filesystem::path(path).filename().string()});
-    return static_cast<int>(calls.size()) - 1 == failAt;
-  }
-  std::size_t chunk_;
-};
-
 // The errors each step is made to fail with, in turn.
-std::vector<int> ErrorsFor(SeamFaults::Step step) {
-  using Step = SeamFaults::Step;
+std::vector<int> ErrorsFor(test::FaultyFiles::Step step) {
+  using Step = test::FaultyFiles::Step;
   switch (step) {
     case Step::Create: return {EACCES, ENOSPC, EMFILE, EROFS};
     case Step::Open: return {EACCES, EROFS, ETXTBSY};
@@ -146,8 +86,8 @@ const std::vector<SaveRoad> kRoads = {
 
 // True when a failure of this call makes the save write the file in place:
 // no file may be created beside the control file, or none renamed over it.
-bool FallsBackToWritingInPlace(const SaveRoad& road, const SeamFaults::Call& call, int error) {
-  using Step = SeamFaults::Step;
+bool FallsBackToWritingInPlace(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
+  using Step = test::FaultyFiles::Step;
   if (!road.keepsBackup) return false;
   if (call.step == Step::Create && call.name == "." + road.file + ".XXXXXX") return error == EACCES || error == EPERM;
   if (call.step == Step::Rename && call.name == road.file) return error == EACCES || error == EPERM || error == EBUSY;
@@ -161,10 +101,10 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
     test::ProgramHarness clean;
     GiveFiles(clean);
     clean.keys.Add(road.keys);
-    SeamFaults counted(clean, road.chunk);
+    test::FaultyFiles counted(clean.dir.Path(), clean.rescue.Path(), road.chunk);
     ASSERT_EQ(RunProgram("", clean.screen, clean.keys, counted).status, 0) << road.name;
-    const std::vector<SeamFaults::Call> calls = counted.calls;
-    auto isWrite = [](const SeamFaults::Call& c) { return c.step == SeamFaults::Step::Write; };
+    const std::vector<test::FaultyFiles::Call> calls = counted.calls;
+    auto isWrite = [](const test::FaultyFiles::Call& c) { return c.step == test::FaultyFiles::Step::Write; };
     ASSERT_GE(std::count_if(calls.begin(), calls.end(), isWrite), 3)
         << road.name;
     const std::string saved = clean.dir.Read(road.file);
@@ -176,9 +116,8 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         test::ProgramHarness h;
         GiveFiles(h);
         h.keys.Add(road.keys);
-        SeamFaults files(h, road.chunk);
-        files.failAt = static_cast<int>(at);
-        files.error = error;
+        test::FaultyFiles files(h.dir.Path(), h.rescue.Path(), road.chunk);
+        files.FailCall(static_cast<int>(at), error);
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++injected;
 
@@ -188,7 +127,7 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
           EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
           EXPECT_EQ(h.dir.Read(road.file), saved) << what;
           EXPECT_NE(r.reportText.find("was written in place, not atomically"), std::string::npos) << what;
-          const bool besideFailed = calls[at].step == SeamFaults::Step::Create;
+          const bool besideFailed = calls[at].step == test::FaultyFiles::Step::Create;
           const std::vector<std::string> kept = h.rescue.List();
           if (besideFailed) {
             // No backup could be made beside it: it went to the rescue directory.
@@ -226,13 +165,12 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         }
       }
       // An interrupted write is tried again: the save goes through.
-      if (calls[at].step == SeamFaults::Step::Write) {
+      if (calls[at].step == test::FaultyFiles::Step::Write) {
         test::ProgramHarness h;
         GiveFiles(h);
         h.keys.Add(road.keys);
-        SeamFaults files(h, road.chunk);
-        files.failAt = static_cast<int>(at);
-        files.error = EINTR;
+        test::FaultyFiles files(h.dir.Path(), h.rescue.Path(), road.chunk);
+        files.FailCall(static_cast<int>(at), EINTR);
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++retried;
         EXPECT_EQ(r.status, 0) << road.name << ", EINTR at call " << at << ": " << r.errorText;
@@ -255,8 +193,8 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
   test::ProgramHarness clean;
   GiveFiles(clean);
   clean.keys.Add(road.keys);
-  SeamFaults counted(clean, road.chunk);
-  counted.mountedOver = (clean.dir.Path() / road.file).string();
+  test::FaultyFiles counted(clean.dir.Path(), clean.rescue.Path(), road.chunk);
+  counted.MountOver(road.file);
   const ProgramResult ok = RunProgram("", clean.screen, clean.keys, counted);
   ASSERT_EQ(ok.status, 0) << ok.errorText;
   EXPECT_NE(ok.reportText.find("NORVA.CTL was written in place, not atomically: the new file could not be renamed "
@@ -266,14 +204,14 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
   const std::string saved = clean.dir.Read(road.file);
   std::size_t firstInPlace = 0;
   for (std::size_t i = 0; i < counted.calls.size(); ++i) {
-    if (counted.calls[i].step == SeamFaults::Step::Rename && counted.calls[i].name == road.file) {
+    if (counted.calls[i].step == test::FaultyFiles::Step::Rename && counted.calls[i].name == road.file) {
       firstInPlace = i + 1;
     }
   }
   ASSERT_GT(firstInPlace, 0u);
   // The rescue file is written first, then the file is opened to be written in place.
   std::size_t firstOpen = firstInPlace;
-  while (firstOpen < counted.calls.size() && counted.calls[firstOpen].step != SeamFaults::Step::Open) ++firstOpen;
+  while (firstOpen < counted.calls.size() && counted.calls[firstOpen].step != test::FaultyFiles::Step::Open) ++firstOpen;
   ASSERT_LT(firstOpen, counted.calls.size());
   int injected = 0;
   for (std::size_t at = firstInPlace; at < counted.calls.size(); ++at) {
@@ -282,10 +220,9 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
       test::ProgramHarness h;
       GiveFiles(h);
       h.keys.Add(road.keys);
-      SeamFaults files(h, road.chunk);
-      files.mountedOver = (h.dir.Path() / road.file).string();
-      files.failAt = static_cast<int>(at);
-      files.error = error;
+      test::FaultyFiles files(h.dir.Path(), h.rescue.Path(), road.chunk);
+      files.MountOver(road.file);
+      files.FailCall(static_cast<int>(at), error);
       const ProgramResult r = RunProgram("", h.screen, h.keys, files);
       ++injected;
       EXPECT_EQ(r.status, 1) << what;

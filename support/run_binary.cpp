@@ -10,9 +10,9 @@
 
 namespace nv::test {
 
-BinaryRun RunBinary(const std::string& name, const std::vector<std::string>& args,
+BinaryRun RunBinary(const std::filesystem::path& programPath, const std::vector<std::string>& args,
                     const std::filesystem::path& directory, unsigned timeoutSeconds) {
-  const std::string program = (std::filesystem::path(NVMAN_BINARY_DIR) / name).string();
+  const std::string program = programPath.string();
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   const pid_t pid = ::fork();

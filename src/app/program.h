@@ -2,10 +2,10 @@
 // to every screen, so that tests can run many programs in one process.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "config/nvm_cfg.h"
 #include "config/save_report.h"
 #include "config/settings_record.h"
 
@@ -15,19 +15,15 @@ class TextScreen;
 class Keyboard;
 class FileSystem;
 
-// The five attributes that every box-and-list screen hands to DrawBox and PickMenu.
+// The attributes of every box-and-list screen: its list, the list's hot
+// letters and bar, the box and the box's shadow.
 struct ColourScheme {
-  std::uint8_t ListTextAttr = 0x0F;
-  std::uint8_t ListFirstCharAttr = 0x0F;
-  std::uint8_t ListBarAttr = 0x4F;
-  std::uint8_t BoxAttr = 0x04;
-  std::uint8_t ShadowAttr = 0x07;
+  std::uint8_t ListTextAttr;
+  std::uint8_t ListFirstCharAttr;
+  std::uint8_t ListBarAttr;
+  std::uint8_t BoxAttr;
+  std::uint8_t ShadowAttr;
 };
-
-// The mailers of NVM.CFG.
-constexpr std::int16_t kFrontDoor = 1;
-constexpr std::int16_t kBinkley = 2;
-constexpr std::int16_t kDBridge = 3;
 
 // Menu-bar items.
 constexpr std::int16_t kConfigureItem = 1;
@@ -43,13 +39,9 @@ struct Program {
   Keyboard& keyboard;
   FileSystem& files;
 
-  std::int16_t MonoMode = 0;            // 0 colour, 1 monochrome
+  std::int16_t MonoMode = 0;  // 0 colour, 1 monochrome
   std::int16_t MailerChoice = kFrontDoor;
   std::int16_t MenuBarItem = kConfigureItem;
-  std::int16_t ControlFileMissing = 0;  // 1 when NORVA.CTL was not found at start
-
-  ColourScheme Colours;
-  std::array<std::string, 21> MenuItems;  // entries 1..n are the n items of a list
 
   SettingsRecord Settings;
   // The control file as start-up read it, and what the Save says of it
@@ -57,12 +49,10 @@ struct Program {
   ControlFileOrigin ControlFileAsRead;
   std::string SaveReportText;
 
-  // The value being edited by a field dialogue, and its help page.
-  std::string EntryBuffer;
-  std::int16_t FieldHelpPage = 0;
-
-  // Sets the ColourScheme from MonoMode.
-  void SetColourScheme();
+  // The colour scheme of the current mode.
+  ColourScheme Colours() const;
+  // Sets the text colours; in monochrome mode only the foreground changes.
+  void SetTextColour(int fg, int bg) const;
 };
 
 }  // namespace nv

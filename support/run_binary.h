@@ -13,9 +13,9 @@ struct BinaryRun {
   std::string out, err;
 };
 
-// The program `name` of the build directory, run with args in directory, its
-// standard input empty (not a terminal), killed after timeoutSeconds.
-BinaryRun RunBinary(const std::string& name, const std::vector<std::string>& args,
+// The program at path, run with args in directory, its standard input empty
+// (not a terminal), killed after timeoutSeconds.
+BinaryRun RunBinary(const std::filesystem::path& program, const std::vector<std::string>& args,
                     const std::filesystem::path& directory, unsigned timeoutSeconds = 20);
 
 }  // namespace nv::test
