@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/edit_lock.h"
 #include "platform/file_system.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "shell/dry_run.h"
 #include "shell/run.h"
 
 namespace {
@@ -21,6 +23,7 @@ void PrintUsage() {
                "  M          monochrome colours\n"
                "  --cp437    send the screen as CP437 bytes instead of UTF-8\n"
                "  --utf8     send UTF-8 even where TERM names a CP437 terminal\n"
+               "  --print    write what Save would write to standard output; change no file\n"
                "  --help     this text\n"
                "  --version  the version\n";
 }
@@ -40,6 +43,10 @@ int main(int argc, char** argv) {
       std::cout << "nvman (Norva Manager) " NVMAN_VERSION "\n";
       return 0;
     }
+    if (arg == "--print") {
+      nv::DirectoryFileSystem files(".");
+      return nv::PrintDryRun(files, std::cout, std::cerr);
+    }
     if (arg == "--cp437" || arg == "--utf8") {
       options.charset = arg == "--cp437" ? nv::Charset::Cp437 : nv::Charset::Utf8;
       continue;
@@ -47,6 +54,13 @@ int main(int argc, char** argv) {
     // The rest stands for the DOS command line: the arguments joined by blanks.
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += arg;
+  }
+
+  // Before the terminal is taken over: a second copy in the directory stops here.
+  const nv::EditLock lock(".");
+  if (!lock.Held()) {
+    std::cerr << "nvman: " << lock.Refusal() << "\n";
+    return 1;
   }
 
   nv::TextScreen screen;
@@ -63,7 +77,7 @@ int main(int argc, char** argv) {
       // A hang-up, terminate or interrupt, or the end of input: nothing is written.
       endSignal = e.signal;
     } catch (const std::exception& e) {
-      result = {1, "", e.what()};
+      result = {1, "", e.what(), ""};
     }
     terminal.Restore();
   }
@@ -81,6 +95,7 @@ int main(int argc, char** argv) {
   }
   std::fwrite(result.consoleText.data(), 1, result.consoleText.size(), stdout);
   std::fflush(stdout);
+  std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
   return result.status;
 }

@@ -5,21 +5,26 @@
 
 namespace nv::test {
 
-std::optional<int> FaultyFiles::Fault(Step step, int usualError) {
-  calls.push_back(step);
+std::optional<int> FaultyFiles::Fault(Step step, int usualError, const std::string& path) {
+  calls.push_back({step, std::filesystem::path(path).filename().string()});
   if (failStep_ == step) return usualError;
   if (static_cast<int>(calls.size()) - 1 == failCall_) return error_;
   return std::nullopt;
 }
 
 int FaultyFiles::CreateTemp(std::string& pathTemplate) {
-  if (const auto e = Fault(Step::Create, EACCES)) return errno = *e, -1;
+  if (const auto e = Fault(Step::Create, EACCES, pathTemplate)) return errno = *e, -1;
   return DirectoryFileSystem::CreateTemp(pathTemplate);
+}
+
+int FaultyFiles::OpenForWriting(const std::string& path) {
+  if (const auto e = Fault(Step::Open, EACCES, path)) return errno = *e, -1;
+  return DirectoryFileSystem::OpenForWriting(path);
 }
 
 ssize_t FaultyFiles::WriteSome(int fd, const char* data, std::size_t size) {
   if (failStep_ == Step::Write) {
-    calls.push_back(Step::Write);
+    calls.push_back({Step::Write, {}});
     // Half the bytes go out before the disk is full.
     DirectoryFileSystem::WriteSome(fd, data, size / 2);
     return errno = ENOSPC, -1;
@@ -29,6 +34,11 @@ ssize_t FaultyFiles::WriteSome(int fd, const char* data, std::size_t size) {
     return errno = *e, -1;
   }
   return DirectoryFileSystem::WriteSome(fd, data, std::min(size, chunk_));
+}
+
+int FaultyFiles::Truncate(int fd, off_t size) {
+  if (const auto e = Fault(Step::Truncate, EIO)) return errno = *e, -1;
+  return DirectoryFileSystem::Truncate(fd, size);
 }
 
 int FaultyFiles::Flush(int fd) {
@@ -43,7 +53,8 @@ int FaultyFiles::CloseFile(int fd) {
 }
 
 int FaultyFiles::RenameFile(const std::string& from, const std::string& to) {
-  if (const auto e = Fault(Step::Rename, EXDEV)) return errno = *e, -1;
+  if (const auto e = Fault(Step::Rename, EXDEV, to)) return errno = *e, -1;
+  if (!mountedOver_.empty() && std::filesystem::path(to).filename() == mountedOver_) return errno = EBUSY, -1;
   return DirectoryFileSystem::RenameFile(from, to);
 }
 

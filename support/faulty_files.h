@@ -15,15 +15,22 @@ namespace nv::test {
 
 class FaultyFiles : public DirectoryFileSystem {
  public:
-  enum class Step { Create, Write, Flush, Close, Rename };
+  enum class Step { Create, Open, Write, Truncate, Flush, Close, Rename };
+  struct Call {
+    Step step;
+    std::string name;  // the name of the file created, opened or renamed over; empty for the others
+  };
 
-  // Writes are cut short to chunk bytes, so that a save takes many of them.
-  explicit FaultyFiles(const std::filesystem::path& dir, std::size_t chunk = std::numeric_limits<std::size_t>::max())
-      : DirectoryFileSystem(dir), chunk_(chunk) {}
+  // Writes are cut short to chunk bytes, so that a save takes many of them. A
+  // failed save keeps its rescue file in rescueDirectory.
+  FaultyFiles(const std::filesystem::path& dir, const std::filesystem::path& rescueDirectory,
+              std::size_t chunk = std::numeric_limits<std::size_t>::max())
+      : DirectoryFileSystem(dir, rescueDirectory), chunk_(chunk) {}
 
   // Every call of step fails with the error a full or broken disk gives it:
-  // creating EACCES, writing ENOSPC after half the bytes went out, flushing
-  // and closing EIO (the descriptor closed all the same), renaming EXDEV.
+  // creating and opening EACCES, writing ENOSPC after half the bytes went
+  // out, cutting, flushing and closing EIO (the descriptor closed all the
+  // same), renaming EXDEV.
   void FailEvery(Step step) { failStep_ = step; }
   // Only call number n, counted from 0 over the object's life, fails, with
   // error; a write failing with 0 writes nothing.
@@ -31,25 +38,31 @@ class FaultyFiles : public DirectoryFileSystem {
     failCall_ = n;
     error_ = error;
   }
+  // Every rename over the file of this name fails with EBUSY, as over a file
+  // mounted there.
+  void MountOver(std::string name) { mountedOver_ = std::move(name); }
 
   // Every system call of the saves so far, in order.
-  std::vector<Step> calls;
+  std::vector<Call> calls;
 
  protected:
   int CreateTemp(std::string& pathTemplate) override;
+  int OpenForWriting(const std::string& path) override;
   ssize_t WriteSome(int fd, const char* data, std::size_t size) override;
+  int Truncate(int fd, off_t size) override;
   int Flush(int fd) override;
   int CloseFile(int fd) override;
   int RenameFile(const std::string& from, const std::string& to) override;
 
  private:
   // The error this call fails with, or none.
-  std::optional<int> Fault(Step step, int usualError);
+  std::optional<int> Fault(Step step, int usualError, const std::string& path = {});
 
   std::size_t chunk_;
   std::optional<Step> failStep_;
   int failCall_ = -1;
   int error_ = 0;
+  std::string mountedOver_;
 };
 
 }  // namespace nv::test

@@ -59,7 +59,7 @@ struct ProgramBench {
 // A whole program in a scratch directory, run from start-up.
 class ProgramHarness {
  public:
-  ProgramHarness() : files(dir.Path()) {}
+  ProgramHarness() : files(dir.Path(), rescue.Path()) {}
 
   // A QUICKCFG.DAT with the given addresses (none: all slots empty).
   void GiveQuickCfg(const std::vector<Address>& addresses = {});
@@ -73,6 +73,7 @@ class ProgramHarness {
   bool RunUntilKeysRunOut(const std::string& commandLine = "");
 
   ScratchDir dir;
+  ScratchDir rescue;  // where a failed save keeps the text it was to write
   TextScreen screen;
   ScriptedKeyboard keys;
   DirectoryFileSystem files;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "config/nvm_cfg.h"
+#include "config/save_report.h"
 #include "config/settings_record.h"
 
 namespace nv {
@@ -42,6 +44,10 @@ struct Program {
   std::int16_t MenuBarItem = kConfigureItem;
 
   SettingsRecord Settings;
+  // The control file as start-up read it, and what the Save says of it
+  // (for standard error, once the terminal is given back).
+  ControlFileOrigin ControlFileAsRead;
+  std::string SaveReportText;
 
   // The colour scheme of the current mode.
   ColourScheme Colours() const;

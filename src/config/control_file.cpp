@@ -38,15 +38,16 @@ constexpr std::string_view kBossNodeKeyword = "BOSSNODE";
 
 // A keyword line's field: the first whose keyword begins the key, or none. No
 // keyword begins another, so a line matches one of them at most.
-TextField* FieldOfKey(SettingsRecord& r, std::string_view key) {
+// The keyword that matched goes to keyword.
+TextField* FieldOfKey(SettingsRecord& r, std::string_view key, std::string_view& keyword) {
   for (const Setting& s : kSettings) {
-    if (s.field && Matches(key, s.keyword)) return &(r.*(s.field));
+    if (s.field && Matches(key, s.keyword)) return keyword = s.keyword, &(r.*(s.field));
   }
   for (int i = 1; i <= kArchivers; ++i) {
-    if (Matches(key, kArchiverCatalogue[i].keyword)) return &r.ArcCommands[i];
+    if (Matches(key, kArchiverCatalogue[i].keyword)) return keyword = kArchiverCatalogue[i].keyword, &r.ArcCommands[i];
   }
-  if (Matches(key, kArchiverKeyword)) return &r.Archiver;
-  if (Matches(key, kBossNodeKeyword)) return &r.BossNode;
+  if (Matches(key, kArchiverKeyword)) return keyword = kArchiverKeyword, &r.Archiver;
+  if (Matches(key, kBossNodeKeyword)) return keyword = kBossNodeKeyword, &r.BossNode;
   return nullptr;
 }
 
@@ -57,14 +58,30 @@ TextField* FieldOfKey(SettingsRecord& r, std::string_view key) {
 // The line is stored only when what the field keeps of it still reads as a
 // line of that field: "ARC" with more blanks than the field holds and then a
 // command keeps only "ARC" and blanks, which is written back as a bare "ARC"
-// and would read as nothing. Taking such a line for no setting at all makes
-// every file the writer produces read back as the record it came from.
-void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord& r) {
-  if (TextField* field = FieldOfKey(r, key)) {
+// and would read as nothing. Such a line is dropped, like one that matches no
+// test, so that every file the writer produces reads back as the record it
+// came from.
+void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord& r, LineUse* use) {
+  std::string_view keyword;
+  if (TextField* field = FieldOfKey(r, key, keyword)) {
     const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
     const std::string kept = CutOrPad(raw.substr(lead), field->Width());
-    if (FieldOfKey(r, KeyOf(kept)) == field) field->Assign(kept);
+    std::string_view keptKeyword;
+    const bool readsBack = FieldOfKey(r, KeyOf(kept), keptKeyword) == field;
+    if (readsBack) field->Assign(kept);
+    if (use) {
+      use->kind = readsBack ? LineUse::Kind::Field : LineUse::Kind::CutAway;
+      use->field = field;
+      use->keyword = keyword;
+    }
   }
+}
+
+LineUse Noted(LineUse::Kind kind, const std::string& raw) {
+  LineUse use;
+  use.kind = kind;
+  use.raw = raw;
+  return use;
 }
 
 // The lines after a PACKERS line, up to its ENDPACKERS line: up to 20 of them
@@ -72,14 +89,26 @@ void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord
 // over up to ENDPACKERS, so that they are not taken for keyword lines. A block
 // that reaches the end of the file without ENDPACKERS keeps the lines it read.
 // Returns the index of the line after the block.
-std::size_t ReadPackersBlock(const std::vector<std::string>& lines, std::size_t next, SettingsRecord& r) {
+std::size_t ReadPackersBlock(const std::vector<std::string>& lines, std::size_t next, SettingsRecord& r,
+                             std::vector<LineUse>* uses) {
   std::int16_t count = 0;
   for (; next < lines.size(); ++next) {
     if (EndsPackersBlock(lines[next])) {
+      if (uses) uses->push_back(Noted(LineUse::Kind::PackersEnd, lines[next]));
       ++next;
       break;
     }
-    if (count < kMaxPackers) r.Packers[++count].Assign(lines[next]);
+    if (count < kMaxPackers) {
+      r.Packers[++count].Assign(lines[next]);
+      if (uses) {
+        LineUse use = Noted(LineUse::Kind::Packer, lines[next]);
+        use.field = &r.Packers[count];
+        use.entry = count;
+        uses->push_back(std::move(use));
+      }
+    } else if (uses) {
+      uses->push_back(Noted(LineUse::Kind::PackerOverflow, lines[next]));
+    }
   }
   r.PackerCount = count;
   return next;
@@ -98,19 +127,23 @@ std::string AsDecimal(std::int16_t n) { return std::to_string(static_cast<int>(n
 
 bool EndsPackersBlock(std::string_view line) { return Matches(KeyOf(line), kEndPackers); }
 
-void ParseControlFile(std::string_view contents, SettingsRecord& record) {
+void ParseControlFile(std::string_view contents, SettingsRecord& record, std::vector<LineUse>* uses) {
   record.BlankTextFields();
   const std::vector<std::string> lines = SplitTextLines(contents);
+  if (uses) uses->clear();
   std::size_t i = 0;
   while (i < lines.size()) {
     const std::string& raw = lines[i++];
     const std::string key = KeyOf(raw);
     if (Matches(key, kPackersTest)) {
+      if (uses) uses->push_back(Noted(LineUse::Kind::PackersStart, raw));
       // The block ends on its ENDPACKERS line or at the end of the file.
-      i = ReadPackersBlock(lines, i, record);
+      i = ReadPackersBlock(lines, i, record, uses);
       continue;
     }
-    StoreKeywordLine(raw, key, record);
+    LineUse use = Noted(LineUse::Kind::Dropped, uses ? raw : std::string());
+    StoreKeywordLine(raw, key, record, uses ? &use : nullptr);
+    if (uses) uses->push_back(std::move(use));
   }
   record.DeriveStates();
 }
@@ -120,22 +153,28 @@ void ReadControlFile(FileSystem& files, SettingsRecord& record) {
 }
 
 std::string BuildNodeLine(const NodeAddresses& table) {
-  std::string text;
+  constexpr std::size_t kLongest = 255;
+  std::string line = "NODE ";
   std::int16_t previousZone = table.Zone[1];
   for (int i = 1; i <= kAddressSlots; ++i) {
     const bool used = IsSlotUsed(table, i);
-    if (used && (i == 1 || table.Zone[i] != previousZone)) text += AsDecimal(table.Zone[i]) + ":";
+    std::string address;
+    if (used && (i == 1 || table.Zone[i] != previousZone)) address += AsDecimal(table.Zone[i]) + ":";
     if (used) {
-      previousZone = table.Zone[i];
-      text += AsDecimal(table.Net[i]) + "/" + AsDecimal(table.Node[i]);
+      address += AsDecimal(table.Net[i]) + "/" + AsDecimal(table.Node[i]);
       // An empty slot (its numbers add up to 0 with a point that is not 0)
       // gives no stray ".point" of its own.
-      if (table.Point[i] != 0) text += "." + AsDecimal(table.Point[i]);
+      if (table.Point[i] != 0) address += "." + AsDecimal(table.Point[i]);
     }
-    text += ' ';
+    // An address that does not fit whole ends the line: a part of one would be
+    // another address ("2:28" of "2:280/1"). The later ones go with it, since
+    // they may leave out a zone that this one gives.
+    if (line.size() + address.size() > kLongest) break;
+    if (used) previousZone = table.Zone[i];
+    line += address;
+    line += ' ';
   }
-  std::string line = "NODE " + text;
-  if (line.size() > 255) line.resize(255);
+  if (line.size() > kLongest) line.resize(kLongest);  // only blanks are cut here
   return line;
 }
 
@@ -186,11 +225,16 @@ std::string FormatControlFile(SettingsRecord& r) {
   return out;
 }
 
-void WriteControlFile(FileSystem& files, SettingsRecord& record) {
+std::string ControlFileBytes(FileSystem& files, SettingsRecord& record) {
   // A QUICKCFG.DAT that cannot be read throws here, before anything is written.
   ReadBbsConfig(files, record.AddressTable);
   record.NodeLine.Assign(BuildNodeLine(record.AddressTable));
-  files.ReplaceFile("norva.ctl", FormatControlFile(record));
+  return FormatControlFile(record);
+}
+
+SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record) {
+  const std::string bytes = ControlFileBytes(files, record);
+  return files.SaveKeepingBackup("norva.ctl", bytes);
 }
 
 }  // namespace nv

@@ -60,7 +60,7 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
   if (observer) observer->ProgramCreated(p);
   try {
     if (!StartUp(p, commandLine)) {
-      return {1, "\a\a\a" + MissingBbsConfigLine() + "\r\n", ""};
+      return {1, "\a\a\a" + MissingBbsConfigLine() + "\r\n", "", ""};
     }
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};
@@ -69,9 +69,9 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
       t = Dispatch(p, t);
     }
     EndProgram(p);
-    return {0, "", ""};
+    return {0, "", "", p.SaveReportText};
   } catch (const FileError& e) {
-    return {1, "", e.what()};
+    return {1, "", e.what(), ""};
   }
 }
 

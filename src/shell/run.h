@@ -19,6 +19,8 @@ struct ProgramResult {
   std::string consoleText;
   // A file error, naming the file and what went wrong.
   std::string errorText;
+  // What the Save left out and how it went, for standard error.
+  std::string reportText;
 };
 
 // Watches a run from outside (tests): the program once it exists, and every

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "config/control_file.h"
 #include "config/nvm_cfg.h"
+#include "config/save_report.h"
 #include "platform/file_probe.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
@@ -60,7 +61,7 @@ bool StartUp(Program& p, std::string_view commandLine) {
   const bool controlFilePresent = IsPresent(p, "NORVA.CTL");
   p.Settings.BlankTextFields();
   p.Settings.DeriveStates();
-  if (controlFilePresent) ReadControlFile(p.files, p.Settings);
+  if (controlFilePresent) ReadControlFileNoting(p.files, p.Settings, p.ControlFileAsRead);
   return true;
 }
 

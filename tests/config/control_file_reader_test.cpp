@@ -102,6 +102,14 @@ const std::vector<ReaderCase>& ReaderCases() {
       {"a block without ENDPACKERS keeps its lines up to the end of the file",
        "PACKERS\r\nZIP 2:280/2\r\nARJ 2:280/3\r\n",
        {"states 111 packers 2", "Packers1=[ZIP 2:280/2]", "Packers2=[ARJ 2:280/3]"}},
+      {"CR-only line ends, as DOS-era editors and transfers leave them: every keyword is read",
+       "LOGPATH C:\\A\rUSELOG\rPACKERS\rZIP 2:280/2\rENDPACKERS\rDUPPATH C:\\D\r",
+       {"UseLogLine=USELOG", "LogPath=LOGPATH C:\\A", "DupPath=DUPPATH C:\\D", "states 112 packers 1",
+        "Packers1=[ZIP 2:280/2]"}},
+      {"CR-only, LF-only and CR LF line ends mixed in one file",
+       "LOGPATH C:\\A\rDUPPATH C:\\B\nMAILPATH C:\\C\r\nUSELOG",
+       {"UseLogLine=USELOG", "LogPath=LOGPATH C:\\A", "DupPath=DUPPATH C:\\B", "MailPath=MAILPATH C:\\C",
+        "states 112 packers 0"}},
       {"PACKERS as the last line gives an empty list", "USELOG\r\nPACKERS", {"UseLogLine=USELOG", "states 112 packers 0"}},
   };
   return cases;

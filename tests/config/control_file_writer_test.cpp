@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,15 +79,60 @@ TEST(NodeLineTest, Cases) {
   }
 }
 
-TEST(NodeLineTest, IsCutAt255Characters) {
+TEST(NodeLineTest, CarriesOnlyTheAddressesThatFitWholeInto255Characters) {
+  // Eight addresses of 27 characters fill "NODE " and 8 x 28 = 229 characters;
+  // a ninth fits when it has at most 26.
+  const std::string longest = "-32767:-32767/-32767.-32767";
+  const std::string longestOther = "-32766:-32767/-32767.-32767";
+  struct Case {
+    const char* what;
+    std::vector<std::array<int, 4>> after;  // slots 9.. (zone, net, node, point)
+    std::string tail;                       // what the line carries after the eight
+  };
+  const std::vector<Case> cases = {
+      {"a short ninth address fits", {{2, 280, 1, 0}}, " 2:280/1"},
+      {"a ninth of 26 characters ends at character 255", {{-32767, -32767, -32767, 32767}},
+       " -32767:-32767/-32767.32767"},
+      {"a ninth of 27 characters would be cut: it and the rest are left out",
+       {{-32767, -32767, -32767, -32767}, {2, 280, 1, 0}}, ""},
+      {"of a tenth only the first characters would fit: it is left out",
+       {{-32767, -32767, -32767, 9999}, {2, 280, 1, 0}}, " -32767:-32767/-32767.9999"},
+  };
+  for (const Case& c : cases) {
+    NodeAddresses t;
+    std::string expected = "NODE";
+    for (int i = 1; i <= 8; ++i) {
+      t.Zone[i] = static_cast<std::int16_t>(i % 2 == 0 ? -32766 : -32767);  // every zone written
+      t.Net[i] = t.Node[i] = t.Point[i] = -32767;
+      expected += " " + (i % 2 == 0 ? longestOther : longest);
+    }
+    int slot = 9;
+    for (const auto& a : c.after) {
+      t.Zone[slot] = static_cast<std::int16_t>(a[0]);
+      t.Net[slot] = static_cast<std::int16_t>(a[1]);
+      t.Node[slot] = static_cast<std::int16_t>(a[2]);
+      t.Point[slot] = static_cast<std::int16_t>(a[3]);
+      ++slot;
+    }
+    const std::string line = BuildNodeLine(t);
+    EXPECT_LE(line.size(), 255u) << c.what;
+    EXPECT_EQ(std::string(TrimRight(line)), expected + c.tail) << c.what;
+  }
+  // Where a cut at 255 would have saved "2:28" of "2:280/1" as the last address.
   NodeAddresses t;
-  for (int i = 1; i <= kAddressSlots; ++i) {
-    t.Zone[i] = static_cast<std::int16_t>(i % 2 == 0 ? -32766 : -32767);  // every zone written
+  for (int i = 1; i <= 8; ++i) {
+    t.Zone[i] = static_cast<std::int16_t>(i % 2 == 0 ? -32766 : -32767);
     t.Net[i] = t.Node[i] = t.Point[i] = -32767;
   }
-  const std::string line = BuildNodeLine(t);
-  ASSERT_EQ(line.size(), 255u);
-  EXPECT_EQ(line.substr(0, 34), "NODE -32767:-32767/-32767.-32767 -");
+  t.Zone[9] = t.Net[9] = -32767;
+  t.Node[9] = -3276;
+  t.Point[9] = 1;  // 21 characters: "2:280/1" would start at character 252
+  t.Zone[10] = 2;
+  t.Net[10] = 280;
+  t.Node[10] = 1;
+  const std::string line = std::string(TrimRight(BuildNodeLine(t)));
+  EXPECT_EQ(line.size(), 250u);
+  EXPECT_EQ(line.substr(line.rfind(' ') + 1), "-32767:-32767/-3276.1") << line;
 }
 
 TEST(ControlFileWriterTest, AnEmptyRecordGivesTheHeaderAndNode) {

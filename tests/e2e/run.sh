@@ -311,6 +311,46 @@ else
   fail "Save did not end the program" "$(screen_text)"
 fi
 
+begin "save a hand-written file"
+mkdir -p "$work/handwritten"
+printf '; my board\r\nLOGPATH C:\\LOG\r\nTEARLINE Norva\r\n' >"$work/handwritten/norva.ctl"
+original=$(cat "$work/handwritten/norva.ctl")
+start handwritten
+wait_until 5 'row_is 1 "$menu_bar"'
+keys E
+keys Enter
+if wait_until 5 'ended'; then
+  check "status 0" "$(cat "$dir/.status")" "0"
+  check "the file as it was is kept as norva.ctl.bak" "$(cat "$dir/norva.ctl.bak")" "$original"
+  wait_until 2 'screen_has "is kept in norva.ctl.bak"'
+  check "after the terminal is given back, what Save left out is told" \
+    "$(screen_text | grep -e '^nvman:' -e '^  line' | sed 's/ *$//')" \
+    "nvman: the saved norva.ctl leaves out 2 lines of the file as it was read:
+  line 1 (a comment): ; my board
+  line 3 (not a keyword nvman knows): TEARLINE Norva
+nvman: the file as it was is kept in norva.ctl.bak"
+  check_given_back "after the report"
+else
+  fail "Save did not end the program" "$(screen_text)"
+fi
+
+begin "a second copy"
+start first
+wait_until 5 'row_is 1 "$menu_bar"'
+second=$(cd "$dir" && "$nvman" </dev/null 2>&1)
+status=$?
+check "a second copy in the same directory ends with status 1" "$status" "1"
+check_match "it names the copy that holds the directory" "$second" \
+  "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
+keys E
+keys Down
+keys Enter
+if wait_until 5 'ended'; then
+  check "the first copy carries on and quits" "$(cat "$dir/.status")" "0"
+else
+  fail "the first copy did not quit" "$(screen_text)"
+fi
+
 begin "quit"
 start quit
 wait_until 5 'row_is 1 "$menu_bar"'

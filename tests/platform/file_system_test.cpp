@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "support/faulty_files.h"
 #include "support/harness.h"
 
@@ -20,7 +23,12 @@ TEST(SplitTextLinesTest, LineEnds) {
       {"A\nB\n", {"A", "B"}},
       {"A\r\nB", {"A", "B"}},
       {"\r\n\r\n", {"", ""}},
-      {"A\rB\n", {"A\rB"}},  // a lone CR belongs to the line
+      {"A\rB\n", {"A", "B"}},  // a lone CR ends a line, as DOS-era editors leave them
+      {"A\rB\rC", {"A", "B", "C"}},
+      {"A\r\rB", {"A", "", "B"}},
+      {"A\n\rB", {"A", "", "B"}},  // LF then CR: two line ends
+      {"A\r\n\nB", {"A", "", "B"}},
+      {"A\r", {"A"}},
       {"tail", {"tail"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.data), c.lines) << c.data;
@@ -84,13 +92,100 @@ TEST(DirectoryFileSystemTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   using Step = test::FaultyFiles::Step;
   for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Close, Step::Rename}) {
     test::ScratchDir dir;
+    test::ScratchDir rescue;
     dir.Write("norva.ctl", "the old control file\r\n");
-    test::FaultyFiles fs(dir.Path());
+    test::FaultyFiles fs(dir.Path(), rescue.Path());
     fs.FailEvery(step);
     EXPECT_THROW(fs.ReplaceFile("norva.ctl", std::string(10000, 'n')), FileError);
     EXPECT_EQ(dir.Read("norva.ctl"), "the old control file\r\n");
     EXPECT_EQ(dir.List(), std::vector<std::string>{"norva.ctl"});
   }
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+mode_t ModeOf(const std::filesystem::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+TEST(SaveKeepingBackupTest, TheFileAsItWasStaysBesideItUnderItsNamePlusBak) {
+  test::ScratchDir dir;
+  test::ScratchDir rescue;
+  DirectoryFileSystem fs(dir.Path(), rescue.Path());
+  // No file: nothing to keep.
+  SaveOutcome out = fs.SaveKeepingBackup("norva.ctl", "first\r\n");
+  EXPECT_EQ(out.backup, "");
+  EXPECT_FALSE(out.replaced.present);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"norva.ctl"});
+  // Each save replaces the previous backup with the file it replaces.
+  ::chmod((dir.Path() / "norva.ctl").c_str(), 0640);
+  out = fs.SaveKeepingBackup("norva.ctl", "second\r\n");
+  EXPECT_EQ(out.backup, "norva.ctl.bak");
+  EXPECT_TRUE(out.replaced.present);
+  EXPECT_EQ(dir.Read("norva.ctl.bak"), "first\r\n");
+  out = fs.SaveKeepingBackup("norva.ctl", "third\r\n");
+  EXPECT_EQ(dir.Read("norva.ctl"), "third\r\n");
+  EXPECT_EQ(dir.Read("norva.ctl.bak"), "second\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"norva.ctl", "norva.ctl.bak"}));
+  // The backup has the file's permissions, not those of an older backup.
+  ::chmod((dir.Path() / "norva.ctl.bak").c_str(), 0666);
+  fs.SaveKeepingBackup("norva.ctl", "fourth\r\n");
+  EXPECT_EQ(ModeOf(dir.Path() / "norva.ctl.bak"), 0640u);
+  EXPECT_EQ(ModeOf(dir.Path() / "norva.ctl"), 0640u);
+  // An upper-case name gets an upper-case backup.
+  test::ScratchDir upper;
+  upper.Write("NORVA.CTL", "old");
+  DirectoryFileSystem fsUpper(upper.Path(), rescue.Path());
+  EXPECT_EQ(fsUpper.SaveKeepingBackup("norva.ctl", "new").backup, "NORVA.CTL.bak");
+  EXPECT_EQ(upper.List(), (std::vector<std::string>{"NORVA.CTL", "NORVA.CTL.bak"}));
+  EXPECT_EQ(rescue.List().size(), 0u);
+}
+
+TEST(SaveKeepingBackupTest, TheStampOfTheReplacedFileTellsAnOutsideChange) {
+  test::ScratchDir dir;
+  dir.Write("norva.ctl", "as read\r\n");
+  DirectoryFileSystem fs(dir.Path());
+  FileStamp read;
+  EXPECT_EQ(fs.ReadFileAndStamp("norva.ctl", read), "as read\r\n");
+  EXPECT_TRUE(read.present);
+  EXPECT_EQ(fs.StampOf("norva.ctl"), read);
+  // Someone else replaces it: another inode, another size.
+  dir.Write("other", "changed outside\r\n");
+  std::filesystem::rename(dir.Path() / "other", dir.Path() / "norva.ctl");
+  EXPECT_NE(fs.StampOf("norva.ctl"), read);
+  const SaveOutcome out = fs.SaveKeepingBackup("norva.ctl", "saved\r\n");
+  EXPECT_NE(out.replaced, read);
+  EXPECT_EQ(dir.Read("norva.ctl.bak"), "changed outside\r\n");
+}
+
+TEST(ReplaceFileTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave) {
+  test::ScratchDir dir;
+  dir.Write("norva.ctl", "old");
+  dir.Write("NVM.CFG", " 1 \r\n");
+  // What killed saves leave: a dot, the file's name, a dot and six letters or digits.
+  const std::vector<std::string> stale = {".norva.ctl.AbC123", ".norva.ctl.zzzzzz", ".norva.ctl.bak.Q1w2E3",
+                                          ".NVM.CFG.000000"};
+  // Anything else stays.
+  const std::vector<std::string> kept = {".norva.ctl.AbC12", ".norva.ctl.AbC1234", "norva.ctl.AbC123",
+                                         ".other.ctl.AbC123", ".norva.ctl.Ab-123"};
+  for (const std::string& name : stale) dir.Write(name, "left by a killed save");
+  for (const std::string& name : kept) dir.Write(name, "someone's file");
+  std::filesystem::create_directory(dir.Path() / ".norva.ctl.Dir123");  // not a file: stays
+  std::filesystem::create_symlink("norva.ctl", dir.Path() / ".norva.ctl.Lnk123");  // a link: stays
+
+  DirectoryFileSystem fs(dir.Path());
+  fs.SaveKeepingBackup("norva.ctl", "new");
+  fs.ReplaceFile("nvm.cfg", " 2 \r\n");
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {".norva.ctl.Dir123", ".norva.ctl.Lnk123", "NVM.CFG", "norva.ctl", "norva.ctl.bak"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
 }
 
 }  // namespace

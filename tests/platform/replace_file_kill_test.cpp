@@ -2,8 +2,8 @@
 // whole, never a mix or a truncated file. A child process saves two large
 // contents in turn, over and over, and is killed at a random moment, many
 // times. A kill in the middle of a save may leave its temporary file (a dot
-// file) behind: nothing can remove it once the process is gone, and it is no
-// harm to the control file.
+// file) behind, which nothing can remove once the process is gone; the next
+// save removes it, so they never pile up, and a last save leaves none.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@ TEST(ReplaceFileKillTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   files.ReplaceFile("norva.ctl", a);
 
   std::mt19937 random(20240601);
-  int sawA = 0, sawB = 0, leftTemps = 0;
+  int sawA = 0, sawB = 0, leftTemps = 0, mostAtOnce = 0;
   const int rounds = KillRounds();
   for (int round = 0; round < rounds; ++round) {
     int ready[2];
@@ -80,15 +81,22 @@ TEST(ReplaceFileKillTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": a file of " << now.size()
                                       << " bytes that is neither the old nor the new one";
     (now == a ? sawA : sawB)++;
+    // Only the save killed last can have left one: each save removes those before it.
+    int temps = 0;
     for (const std::string& name : dir.List()) {
       if (name == "norva.ctl") continue;
-      ASSERT_EQ(name[0], '.') << "an unexpected file " << name;
-      ++leftTemps;
-      std::filesystem::remove(dir.Path() / name);
+      ASSERT_EQ(name.rfind(".norva.ctl.", 0), 0u) << "an unexpected file " << name;
+      ++temps;
     }
+    ASSERT_LE(temps, 1) << "round " << round << ": temporary files pile up";
+    leftTemps += temps;
+    mostAtOnce = std::max(mostAtOnce, temps);
   }
-  std::printf("[ kills    ] %d saves killed: %d left the first contents, %d the second, %d a temporary file\n",
-              rounds, sawA, sawB, leftTemps);
+  files.ReplaceFile("norva.ctl", a);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"norva.ctl"}) << "the next save left a temporary file";
+  std::printf("[ kills    ] %d saves killed: %d left the first contents, %d the second, %d a temporary file "
+              "(at most %d at a time), none after the next save\n",
+              rounds, sawA, sawB, leftTemps, mostAtOnce);
   RecordProperty("kills", rounds);
 }
 

@@ -19,9 +19,10 @@ using namespace std::string_literals;
 
 // Escape sequences that would clear the screen, set the title, move the
 // cursor or ring the bell if sent to a terminal, and the other control codes
-// but the line feed, which ends a line of the control file.
+// but the line feed and the carriage return, which end a line of the control
+// file (a help record has no lines: it holds a CR too).
 const std::string kNasty =
-    "\x1b[2J\x1b]0;owned\x07\x1b[10;10H\x9b" "31m\x07\x08\x09\x0b\x0c\x0d\x0e\x0f\x7f\x1b" "c\x00\x01\x1a"s;
+    "\x1b[2J\x1b]0;owned\x07\x1b[10;10H\x9b" "31m\x07\x08\x09\x0b\x0c\x0e\x0f\x7f\x1b" "c\x00\x01\x1a"s;
 
 // The raw bytes of a screen row.
 std::string RowBytes(const TextScreen& s, int row) {
@@ -46,8 +47,8 @@ void GiveFiles(test::ProgramHarness& h, const std::string& ctl) {
 
 TEST(ControlBytesTest, AHelpPageShowsItsControlBytesAsCharacters) {
   // A help record has no line ends: a line feed is a character there too.
-  const std::string line1 = kNasty.substr(0, 40);
-  const std::string line2 = kNasty.substr(40) + "\x0a and the rest of the line";
+  const std::string line1 = kNasty.substr(0, 30) + "\x0d" + kNasty.substr(30, 9);
+  const std::string line2 = kNasty.substr(39) + "\x0a and the rest of the line";
   test::ProgramHarness h;
   GiveFiles(h, "");
   h.dir.Write("nv_man.hlp", test::HelpFileBytes({{2, {line1, line2}}}));
@@ -60,7 +61,7 @@ TEST(ControlBytesTest, AHelpPageShowsItsControlBytesAsCharacters) {
 }
 
 TEST(ControlBytesTest, AControlFileLineShowsItsControlBytesAndIsSavedAsRead) {
-  // A lone CR belongs to the line; everything else too, up to the line end.
+  // Every byte belongs to the line up to the line end.
   const std::string value = "C:" + kNasty;  // the whole value area of LogPath
   const std::string ctl = "LOGPATH " + value + "\r\n";
   test::ProgramHarness h;

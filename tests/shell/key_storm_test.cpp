@@ -137,6 +137,16 @@ class CheckedFiles : public DirectoryFileSystem {
 
   void ReplaceFile(std::string_view name, std::string_view contents) override {
     DirectoryFileSystem::ReplaceFile(name, contents);
+    Check(name, contents);
+  }
+  SaveOutcome SaveKeepingBackup(std::string_view name, std::string_view contents) override {
+    const SaveOutcome outcome = DirectoryFileSystem::SaveKeepingBackup(name, contents);
+    Check(name, contents);
+    return outcome;
+  }
+
+ private:
+  void Check(std::string_view name, std::string_view contents) {
     const std::string onDisk = ReadFile(name);
     if (onDisk != contents) log_.Fault(std::string(name) + " on disk differs from what was written");
     if (name == "NVM.CFG") {
@@ -151,7 +161,6 @@ class CheckedFiles : public DirectoryFileSystem {
     }
   }
 
- private:
   StormLog& log_;
 };
 

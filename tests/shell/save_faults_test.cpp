@@ -56,13 +56,14 @@ void GiveFiles(test::ProgramHarness& h) {
 }
 const std::vector<std::string> kFiles = {"NORVA.CTL", "NVM.CFG", "QUICKCFG.DAT"};
 
-
 // The errors each step is made to fail with, in turn.
 std::vector<int> ErrorsFor(test::FaultyFiles::Step step) {
   using Step = test::FaultyFiles::Step;
   switch (step) {
     case Step::Create: return {EACCES, ENOSPC, EMFILE, EROFS};
+    case Step::Open: return {EACCES, EROFS, ETXTBSY};
     case Step::Write: return {ENOSPC, EIO, EDQUOT, EFBIG, 0};
+    case Step::Truncate: return {EIO, EPERM};
     case Step::Flush: return {EIO, ENOSPC};
     case Step::Close: return {EIO, EDQUOT};
     case Step::Rename: return {EXDEV, EACCES, EBUSY, EROFS};
@@ -76,63 +77,175 @@ struct SaveRoad {
   std::vector<int> keys;
   std::string file;  // as it is named on disk
   std::size_t chunk;
+  bool keepsBackup;  // the control file's save: backup, rescue file, writing in place
 };
 const std::vector<SaveRoad> kRoads = {
-    {"Save", {'E', key::Enter}, "NORVA.CTL", 32},
-    {"mailer choice", {'C', key::Down, key::Enter, 'E', key::Down, key::Enter}, "NVM.CFG", 2},
+    {"Save", {'E', key::Enter}, "NORVA.CTL", 32, true},
+    {"mailer choice", {'C', key::Down, key::Enter, 'E', key::Down, key::Enter}, "NVM.CFG", 2, false},
 };
 
+// True when a failure of this call makes the save write the file in place:
+// no file may be created beside the control file, or none renamed over it.
+bool FallsBackToWritingInPlace(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
+  using Step = test::FaultyFiles::Step;
+  if (!road.keepsBackup) return false;
+  if (call.step == Step::Create && call.name == "." + road.file + ".XXXXXX") return error == EACCES || error == EPERM;
+  if (call.step == Step::Rename && call.name == road.file) return error == EACCES || error == EPERM || error == EBUSY;
+  return false;
+}
+
 TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
-  int injected = 0, retried = 0;
+  int injected = 0, retried = 0, inPlace = 0;
   for (const SaveRoad& road : kRoads) {
     // A run without faults gives the calls of the save and the bytes it writes.
     test::ProgramHarness clean;
     GiveFiles(clean);
     clean.keys.Add(road.keys);
-    test::FaultyFiles counted(clean.dir.Path(), road.chunk);
+    test::FaultyFiles counted(clean.dir.Path(), clean.rescue.Path(), road.chunk);
     ASSERT_EQ(RunProgram("", clean.screen, clean.keys, counted).status, 0) << road.name;
-    const std::vector<test::FaultyFiles::Step> calls = counted.calls;
-    ASSERT_GE(std::count(calls.begin(), calls.end(), test::FaultyFiles::Step::Write), 3) << road.name;
+    const std::vector<test::FaultyFiles::Call> calls = counted.calls;
+    auto isWrite = [](const test::FaultyFiles::Call& c) { return c.step == test::FaultyFiles::Step::Write; };
+    ASSERT_GE(std::count_if(calls.begin(), calls.end(), isWrite), 3)
+        << road.name;
     const std::string saved = clean.dir.Read(road.file);
 
     for (std::size_t at = 0; at < calls.size(); ++at) {
-      for (int error : ErrorsFor(calls[at])) {
+      for (int error : ErrorsFor(calls[at].step)) {
         const std::string what = std::string(road.name) + ", call " + std::to_string(at) + ", errno " +
                                  std::to_string(error);
         test::ProgramHarness h;
         GiveFiles(h);
         h.keys.Add(road.keys);
-        test::FaultyFiles files(h.dir.Path(), road.chunk);
+        test::FaultyFiles files(h.dir.Path(), h.rescue.Path(), road.chunk);
         files.FailCall(static_cast<int>(at), error);
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++injected;
 
+        if (FallsBackToWritingInPlace(road, calls[at], error)) {
+          // Written in place, and said so; the old file is kept all the same.
+          ++inPlace;
+          EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
+          EXPECT_EQ(h.dir.Read(road.file), saved) << what;
+          EXPECT_NE(r.reportText.find("was written in place, not atomically"), std::string::npos) << what;
+          const bool besideFailed = calls[at].step == test::FaultyFiles::Step::Create;
+          const std::vector<std::string> kept = h.rescue.List();
+          if (besideFailed) {
+            // No backup could be made beside it: it went to the rescue directory.
+            ASSERT_EQ(kept.size(), 1u) << what;
+            EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << what;
+            EXPECT_EQ(h.dir.List(), kFiles) << what;
+          } else {
+            EXPECT_EQ(kept.size(), 0u) << what << ": the rescue file stayed after a save that went through";
+            EXPECT_EQ(h.dir.Read(road.file + ".bak"), OldControlFile()) << what;
+          }
+          continue;
+        }
         EXPECT_EQ(r.status, 1) << what;
-        EXPECT_EQ(r.errorText.rfind(road.file + ": ", 0), 0u) << what << ": " << r.errorText;
+        EXPECT_EQ(r.errorText.rfind(road.file, 0), 0u) << what << ": " << r.errorText;
         const std::string cause = std::strerror(error == 0 ? ENOSPC : error);
         EXPECT_NE(r.errorText.find(cause), std::string::npos) << what << ": " << r.errorText;
         EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
         EXPECT_EQ(h.dir.Read("NVM.CFG"), kOldMailer) << what;
-        EXPECT_EQ(h.dir.List(), kFiles) << what << ": a temporary file was left";
+        // No temporary file is left; the backup, if it was made before the
+        // failure, is the old file whole.
+        std::vector<std::string> expected = kFiles;
+        if (h.dir.Has("NORVA.CTL.bak")) {
+          EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
+          expected.insert(expected.begin() + 1, "NORVA.CTL.bak");
+        }
+        EXPECT_EQ(h.dir.List(), expected) << what << ": a temporary file was left";
+        // A failed Save keeps the text it was to write, and says where.
+        const std::vector<std::string> kept = h.rescue.List();
+        if (road.keepsBackup) {
+          ASSERT_EQ(kept.size(), 1u) << what;
+          EXPECT_EQ(h.rescue.Read(kept[0]), saved) << what;
+          EXPECT_NE(r.errorText.find((h.rescue.Path() / kept[0]).string()), std::string::npos) << what;
+        } else {
+          EXPECT_EQ(kept.size(), 0u) << what;
+        }
       }
       // An interrupted write is tried again: the save goes through.
-      if (calls[at] == test::FaultyFiles::Step::Write) {
+      if (calls[at].step == test::FaultyFiles::Step::Write) {
         test::ProgramHarness h;
         GiveFiles(h);
         h.keys.Add(road.keys);
-        test::FaultyFiles files(h.dir.Path(), road.chunk);
+        test::FaultyFiles files(h.dir.Path(), h.rescue.Path(), road.chunk);
         files.FailCall(static_cast<int>(at), EINTR);
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++retried;
         EXPECT_EQ(r.status, 0) << road.name << ", EINTR at call " << at << ": " << r.errorText;
         EXPECT_EQ(h.dir.Read(road.file), saved) << road.name << ", EINTR at call " << at;
-        EXPECT_EQ(h.dir.List(), kFiles);
+        std::vector<std::string> expected = kFiles;
+        if (road.keepsBackup) expected.insert(expected.begin() + 1, road.file + ".bak");
+        EXPECT_EQ(h.dir.List(), expected);
       }
     }
   }
   RecordProperty("faults_injected", injected + retried);
-  std::printf("[ faults   ] %d failing calls injected into saves, each survived; %d interrupted writes retried\n",
-              injected, retried);
+  std::printf("[ faults   ] %d failing calls injected into saves, each survived (%d by writing in place); "
+              "%d interrupted writes retried\n",
+              injected, inPlace, retried);
+}
+
+TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
+  // The control file is mounted over: it cannot be renamed over, only written in place.
+  const SaveRoad& road = kRoads[0];
+  test::ProgramHarness clean;
+  GiveFiles(clean);
+  clean.keys.Add(road.keys);
+  test::FaultyFiles counted(clean.dir.Path(), clean.rescue.Path(), road.chunk);
+  counted.MountOver(road.file);
+  const ProgramResult ok = RunProgram("", clean.screen, clean.keys, counted);
+  ASSERT_EQ(ok.status, 0) << ok.errorText;
+  EXPECT_NE(ok.reportText.find("NORVA.CTL was written in place, not atomically: the new file could not be renamed "
+                               "over it (Device or resource busy)"),
+            std::string::npos)
+      << ok.reportText;
+  const std::string saved = clean.dir.Read(road.file);
+  std::size_t firstInPlace = 0;
+  for (std::size_t i = 0; i < counted.calls.size(); ++i) {
+    if (counted.calls[i].step == test::FaultyFiles::Step::Rename && counted.calls[i].name == road.file) {
+      firstInPlace = i + 1;
+    }
+  }
+  ASSERT_GT(firstInPlace, 0u);
+  // The rescue file is written first, then the file is opened to be written in place.
+  std::size_t firstOpen = firstInPlace;
+  while (firstOpen < counted.calls.size() && counted.calls[firstOpen].step != test::FaultyFiles::Step::Open) ++firstOpen;
+  ASSERT_LT(firstOpen, counted.calls.size());
+  int injected = 0;
+  for (std::size_t at = firstInPlace; at < counted.calls.size(); ++at) {
+    for (int error : ErrorsFor(counted.calls[at].step)) {
+      const std::string what = "call " + std::to_string(at) + ", errno " + std::to_string(error);
+      test::ProgramHarness h;
+      GiveFiles(h);
+      h.keys.Add(road.keys);
+      test::FaultyFiles files(h.dir.Path(), h.rescue.Path(), road.chunk);
+      files.MountOver(road.file);
+      files.FailCall(static_cast<int>(at), error);
+      const ProgramResult r = RunProgram("", h.screen, h.keys, files);
+      ++injected;
+      EXPECT_EQ(r.status, 1) << what;
+      if (at < firstOpen) {
+        // The rescue file could not be made: the file is not touched at all.
+        EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
+        EXPECT_EQ(h.rescue.List().size(), 0u) << what;
+        EXPECT_NE(r.errorText.find("so it was not written in place either"), std::string::npos) << r.errorText;
+        continue;
+      }
+      // Whatever the file holds now, the old one and the new text are both kept.
+      EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
+      const std::vector<std::string> kept = h.rescue.List();
+      ASSERT_EQ(kept.size(), 1u) << what;
+      EXPECT_EQ(h.rescue.Read(kept[0]), saved) << what;
+      EXPECT_NE(r.errorText.find("the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string()),
+                std::string::npos)
+          << what << ": " << r.errorText;
+      EXPECT_EQ(h.dir.List(), (std::vector<std::string>{"NORVA.CTL", "NORVA.CTL.bak", "NVM.CFG", "QUICKCFG.DAT"}))
+          << what;
+    }
+  }
+  std::printf("[ faults   ] %d failing calls injected into saves in place, nothing lost\n", injected);
 }
 
 // What a child process reports of its run of the program.
@@ -159,7 +272,7 @@ ChildRun RunInChild(const std::function<ChildRun()>& body) {
       run.skipReason = std::string("the child failed: ") + e.what();
     }
     std::string out = (run.skipped ? "S" : "R") + std::to_string(run.result.status) + "\n" +
-                      (run.skipped ? run.skipReason : run.result.errorText);
+                      (run.skipped ? run.skipReason : run.result.errorText) + '\0' + run.result.reportText;
     for (std::size_t done = 0; done < out.size();) {
       const ssize_t n = ::write(pipeFds[1], out.data() + done, out.size() - done);
       if (n <= 0) break;
@@ -179,7 +292,9 @@ ChildRun RunInChild(const std::function<ChildRun()>& body) {
   const std::size_t nl = in.find('\n');
   run.skipped = in[0] == 'S';
   run.result.status = std::stoi(in.substr(1, nl - 1));
-  (run.skipped ? run.skipReason : run.result.errorText) = in.substr(nl + 1);
+  const std::size_t nul = in.find('\0', nl);
+  (run.skipped ? run.skipReason : run.result.errorText) = in.substr(nl + 1, nul - nl - 1);
+  if (nul != std::string::npos) run.result.reportText = in.substr(nul + 1);
   return run;
 }
 
@@ -194,16 +309,44 @@ void ChmodOrThrow(const std::filesystem::path& p, mode_t mode) {
   if (::chmod(p.c_str(), mode) != 0) throw std::runtime_error("chmod " + p.string());
 }
 
+// The rescue file's path in the message, and its contents.
+std::string RescuedText(const test::ProgramHarness& h, const std::string& message) {
+  const std::vector<std::string> kept = h.rescue.List();
+  if (kept.size() != 1) return "(" + std::to_string(kept.size()) + " files kept)";
+  const std::string named = "the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string();
+  if (message.find(named) == std::string::npos) {
+    return "(the message does not name " + kept[0] + ")";
+  }
+  return h.rescue.Read(kept[0]);
+}
+
 TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
+  // What the clean save writes.
+  test::ProgramHarness clean;
+  GiveFiles(clean);
+  clean.Keys({'E', key::Enter});
+  ASSERT_EQ(clean.Run().status, 0);
+  const std::string saved = clean.dir.Read("NORVA.CTL");
+
+  enum class Expect { InPlaceBackupAside, InPlaceBackupBeside, Refused };
   struct Case {
     const char* name;
     mode_t dirMode, fileMode;
     bool needsRoot;  // the file must belong to another user than the one saving
+    Expect expect;
+    const char* error;  // when refused
   };
   const std::vector<Case> cases = {
-      {"directory read-only", 0555, 0666, false},
-      {"control file read-only in a writable directory", 0777, 0444, false},
-      {"someone else's control file in a writable directory", 0777, 0644, true},
+      // No file may be created beside it: written in place, the backup in the rescue directory.
+      {"directory read-only, the file writable", 0555, 0666, false, Expect::InPlaceBackupAside, ""},
+      // Another user's file in a sticky directory cannot be renamed over, only written.
+      {"sticky directory, someone else's writable file", 01777, 0666, true, Expect::InPlaceBackupBeside, ""},
+      {"control file read-only in a writable directory", 0777, 0444, false, Expect::Refused,
+       "NORVA.CTL: could not be written (write-protected)"},
+      {"control file read-only in a read-only directory", 0555, 0444, false, Expect::Refused,
+       "NORVA.CTL: could not be written (write-protected)"},
+      {"someone else's control file in a writable directory", 0777, 0644, true, Expect::Refused,
+       "NORVA.CTL: could not be written (Permission denied)"},
   };
   for (const Case& c : cases) {
     if (c.needsRoot && ::geteuid() != 0) continue;
@@ -212,6 +355,7 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
     h.Keys({'E', key::Enter});
     ChmodOrThrow(h.dir.Path() / "NORVA.CTL", c.fileMode);
     ChmodOrThrow(h.dir.Path(), c.dirMode);
+    ChmodOrThrow(h.rescue.Path(), 0777);
     const ChildRun run = RunInChild([&h] {
       ChildRun child;
       if (!BecomeUnprivileged()) return ChildRun{true, "cannot give up root to test permissions", {}};
@@ -220,10 +364,60 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
     });
     ChmodOrThrow(h.dir.Path(), 0755);
     if (run.skipped) GTEST_SKIP() << run.skipReason;
-    EXPECT_EQ(run.result.status, 1) << c.name;
-    EXPECT_EQ(run.result.errorText, "NORVA.CTL: could not be written (Permission denied)") << c.name;
-    EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << c.name;
-    EXPECT_EQ(h.dir.List(), kFiles) << c.name;
+    switch (c.expect) {
+      case Expect::InPlaceBackupAside:
+      case Expect::InPlaceBackupBeside: {
+        EXPECT_EQ(run.result.status, 0) << c.name << ": " << run.result.errorText;
+        EXPECT_EQ(h.dir.Read("NORVA.CTL"), saved) << c.name;
+        EXPECT_NE(run.result.reportText.find("NORVA.CTL was written in place, not atomically"), std::string::npos)
+            << c.name << ": " << run.result.reportText;
+        const std::vector<std::string> kept = h.rescue.List();
+        if (c.expect == Expect::InPlaceBackupAside) {
+          EXPECT_EQ(h.dir.List(), kFiles) << c.name;
+          ASSERT_EQ(kept.size(), 1u) << c.name << ": only the backup stays in the rescue directory";
+          EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << c.name;
+          EXPECT_NE(run.result.reportText.find("nvman: the file as it was is kept in " +
+                                               (h.rescue.Path() / kept[0]).string() + "\n"),
+                    std::string::npos)
+              << run.result.reportText;
+        } else {
+          EXPECT_EQ(kept.size(), 0u) << c.name;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << c.name;
+          EXPECT_EQ(h.dir.List(), (std::vector<std::string>{"NORVA.CTL", "NORVA.CTL.bak", "NVM.CFG", "QUICKCFG.DAT"}))
+              << c.name;
+        }
+        break;
+      }
+      case Expect::Refused:
+        EXPECT_EQ(run.result.status, 1) << c.name;
+        EXPECT_EQ(run.result.errorText.rfind(std::string(c.error) + "; ", 0), 0u)
+            << c.name << ": " << run.result.errorText;
+        EXPECT_EQ(RescuedText(h, run.result.errorText), saved) << c.name;
+        EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << c.name;
+        EXPECT_EQ(h.dir.List(), kFiles) << c.name;
+        break;
+    }
+  }
+}
+
+TEST(SaveFaultsTest, AWriteProtectedFileIsNotReplacedEvenByRoot) {
+  // No write bit for anyone: refused whoever saves, root included, which access() would let through.
+  const std::vector<SaveRoad>& roads = kRoads;
+  for (const SaveRoad& road : roads) {
+    test::ProgramHarness h;
+    GiveFiles(h);
+    h.keys.Add(road.keys);
+    ChmodOrThrow(h.dir.Path() / road.file, 0444);
+    const ProgramResult r = h.Run();
+    EXPECT_EQ(r.status, 1) << road.name;
+    EXPECT_EQ(r.errorText.rfind(road.file + ": could not be written (write-protected)", 0), 0u)
+        << road.name << ": " << r.errorText;
+    EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << road.name;
+    EXPECT_EQ(h.dir.Read("NVM.CFG"), kOldMailer) << road.name;
+    EXPECT_EQ(h.dir.List(), kFiles) << road.name;
+    if (road.keepsBackup) {
+      EXPECT_NE(RescuedText(h, r.errorText).find("\r\nNODE 2:280/1 280/1.1\r\n"), std::string::npos);
+    }
   }
 }
 
@@ -243,7 +437,10 @@ TEST(SaveFaultsTest, AFileSizeLimitStopsTheSaveHalfway) {
   if (run.skipped) GTEST_SKIP() << run.skipReason;
   ASSERT_GT(OldControlFile().size(), 200u);
   EXPECT_EQ(run.result.status, 1);
-  EXPECT_EQ(run.result.errorText, "NORVA.CTL: could not be written (File too large)");
+  // The rescue file meets the same limit; the message says so.
+  EXPECT_EQ(run.result.errorText, "NORVA.CTL: could not be written (File too large); the text that was to be saved "
+                                  "could not be kept in " + h.rescue.Path().string() +
+                                  " either (could not be written (File too large))");
   EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile());
   EXPECT_EQ(h.dir.List(), kFiles);
 }
@@ -270,7 +467,7 @@ TEST(SaveFaultsTest, NorvaCtlIsADirectory) {
     h.Keys({'E', key::Enter});
     const ProgramResult r = h.Run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errorText, "norva.ctl: could not be read (Is a directory)");
+    EXPECT_EQ(r.errorText, "norva.ctl: could not be read (it is a directory)");
     EXPECT_EQ(h.keys.Consumed(), 0u);
     EXPECT_EQ(h.dir.List(), (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl"}));
   }
@@ -287,7 +484,8 @@ TEST(SaveFaultsTest, NorvaCtlIsADirectory) {
     };
     const ProgramResult r = RunProgram("", h.screen, keys, h.files);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errorText, "norva.ctl: could not be written (it is a directory)");
+    EXPECT_EQ(r.errorText.rfind("norva.ctl: could not be written (it is a directory); ", 0), 0u) << r.errorText;
+    EXPECT_NE(RescuedText(h, r.errorText).find("\r\nNODE\r\n"), std::string::npos);
     EXPECT_EQ(h.dir.Read("norva.ctl/inside"), "kept");
     EXPECT_EQ(h.dir.List(), (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl"}));
   }
@@ -332,7 +530,7 @@ TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndNothingIs
   };
   const ProgramResult r = RunProgram("", h.screen, keys, h.files);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (Is a directory)");
+  EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (it is a directory)");
   EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile());
   EXPECT_EQ(h.dir.List(), kFiles);
 }

@@ -1,0 +1,39 @@
+#include "shell/dry_run.h"
+
+#include "config/control_file.h"
+#include "config/nvm_cfg.h"
+#include "config/save_report.h"
+#include "config/settings_record.h"
+#include "platform/file_system.h"
+
+namespace nv {
+
+int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err) {
+  try {
+    if (!files.Exists("QUICKCFG.DAT")) {
+      err << "QUICKCFG.DAT is missing!\n";
+      return 1;
+    }
+    // Read only for its errors: the mailer does not change what a Save writes.
+    if (files.Exists("NVM.CFG")) (void)ReadMailerChoice(files);
+    SettingsRecord record;
+    record.BlankTextFields();
+    record.DeriveStates();
+    ControlFileOrigin origin;
+    if (files.Exists("NORVA.CTL")) ReadControlFileNoting(files, record, origin);
+    const std::string bytes = ControlFileBytes(files, record);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      err << "nvman: standard output could not be written\n";
+      return 1;
+    }
+    err << DryRunReport(origin, files.NameOnDisk("norva.ctl"));
+    return 0;
+  } catch (const FileError& e) {
+    err << "nvman: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace nv
