@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -19,14 +20,25 @@ constexpr int kTextColumn = 9;
 constexpr int kLastBoxRow = TextScreen::kRows - 1;  // the shadow needs the row below
 
 // The page's record, kHelpRecordSize bytes; zeros where the file has none.
-std::string ReadHelpRecord(FileSystem& files, int page) {
-  files.CreateIfMissing(kHelpFileName);
-  if (page < 1) return std::string(kHelpRecordSize, '\0');  // no such record
-  // Even the largest int page lies far inside a signed 64-bit offset.
-  static_assert(static_cast<std::uint64_t>(std::numeric_limits<int>::max()) * kHelpRecordSize <
-                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-  const std::uint64_t offset = static_cast<std::uint64_t>(page - 1) * kHelpRecordSize;
-  std::string record = files.ReadBlock(kHelpFileName, offset, kHelpRecordSize);
+// The data directory's own nv_man.hlp comes first, then the installed one,
+// then the pages built into the program; nothing is created.
+std::string ReadHelpRecord(Program& p, int page) {
+  std::string record;
+  if (page >= 1) {
+    // Even the largest int page lies far inside a signed 64-bit offset.
+    static_assert(static_cast<std::uint64_t>(std::numeric_limits<int>::max()) * kHelpRecordSize <
+                  static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    const std::uint64_t offset = static_cast<std::uint64_t>(page - 1) * kHelpRecordSize;
+    const std::filesystem::path& installed = p.Help.installedFile;
+    if (p.files.Exists(kHelpFileName)) {
+      record = p.files.ReadBlock(kHelpFileName, offset, kHelpRecordSize);
+    } else if (!installed.empty() && std::filesystem::exists(installed)) {
+      DirectoryFileSystem shelf(installed.parent_path());
+      record = shelf.ReadBlock(installed.filename().string(), offset, kHelpRecordSize);
+    } else if (offset < p.Help.builtInFile.size()) {
+      record = std::string(p.Help.builtInFile.substr(offset, kHelpRecordSize));
+    }
+  }
   record.resize(kHelpRecordSize, '\0');
   return record;
 }
@@ -42,7 +54,7 @@ int HelpPageLength(std::string_view record) {
 }
 
 void ShowHelp(Program& p, int page, int topRow) {
-  const std::string record = ReadHelpRecord(p.files, page);
+  const std::string record = ReadHelpRecord(p, page);
 
   // A page too long for the rows below topRow is cut to what fits, so that box
   // and shadow stay on the screen; a page of no lines gets one empty inner row,

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "config/settings_record.h"
 
@@ -33,6 +35,14 @@ constexpr std::int16_t kConfigureItem = 1;
 constexpr std::int16_t kNorvaItem = 2;
 constexpr std::int16_t kExitItem = 3;
 
+// Where help pages come from when the data directory has no nv_man.hlp of its
+// own: the installed help file, else the pages built into the program. Either
+// may be absent (empty); with neither, a help page shows empty.
+struct HelpPlaces {
+  std::filesystem::path installedFile;
+  std::string_view builtInFile;  // the bytes of a whole nv_man.hlp
+};
+
 struct Program {
   Program(TextScreen& screen, Keyboard& keyboard, FileSystem& files)
       : screen(screen), keyboard(keyboard), files(files) {}
@@ -46,6 +56,8 @@ struct Program {
   std::int16_t MailerChoice = kFrontDoor;
   std::int16_t MenuBarItem = kConfigureItem;
   std::int16_t ControlFileMissing = 0;  // 1 when NORVA.CTL was not found at start
+
+  HelpPlaces Help;
 
   ColourScheme Colours;
   std::array<std::string, 21> MenuItems;  // entries 1..n are the n items of a list
