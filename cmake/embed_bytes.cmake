@@ -1,4 +1,5 @@
-# Writes a C++ source whose function NAME returns the bytes of the file INPUT.
+# Writes a C++ source whose function nv::NAME returns the bytes of the file
+# INPUT, and beside it the header that declares the function (same name, .h).
 # Usage: cmake -DINPUT=file -DOUTPUT=source.cpp -DNAME=Function -P embed_bytes.cmake
 get_filename_component(input_name "${INPUT}" NAME)
 file(READ "${INPUT}" hex HEX)
@@ -21,6 +22,23 @@ std::string_view ${NAME}() {
 
 }  // namespace nv
 ")
-# Only a changed source is rewritten, so that nothing is rebuilt needlessly.
-execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.new" "${OUTPUT}")
-file(REMOVE "${OUTPUT}.new")
+get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
+get_filename_component(output_base "${OUTPUT}" NAME_WE)
+file(WRITE "${output_dir}/${output_base}.h.new"
+"// Made by cmake/embed_bytes.cmake; do not edit.
+#pragma once
+
+#include <string_view>
+
+namespace nv {
+
+// The bytes of ${input_name}, compiled into the program.
+std::string_view ${NAME}();
+
+}  // namespace nv
+")
+# Only changed files are rewritten, so that nothing is rebuilt needlessly.
+foreach(made "${OUTPUT}" "${output_dir}/${output_base}.h")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${made}.new" "${made}")
+  file(REMOVE "${made}.new")
+endforeach()
