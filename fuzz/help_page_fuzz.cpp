@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/program.h"
 #include "fields/help.h"
 #include "platform/file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "config/nvm_cfg.h"
 #include "platform/file_system.h"
-#include "shell/nvm_cfg.h"
 
 namespace {
 

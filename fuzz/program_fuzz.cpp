@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "config/control_file.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 #include "shell/run.h"
 #include "support/record_invariants.h"
 

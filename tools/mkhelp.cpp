@@ -1,15 +1,14 @@
 // mkhelp SOURCE OUTPUT: builds the help file nv_man.hlp from its readable
-// source (see src/fields/help_source.h for the format). A fault in the source
+// source (see tools/help_source.h for the format). A fault in the source
 // is reported with its page and line, exit status 1, and no output is written.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
-#include <system_error>
 
-#include "fields/help_source.h"
+#include "platform/file_system.h"
+#include "tools/help_source.h"
 
 namespace {
 
@@ -20,24 +19,15 @@ bool ReadWhole(const std::string& path, std::string& data) {
   return !in.bad();
 }
 
-// Writes to a temporary file beside the output and renames it over the output,
-// so that a failed write leaves no half-written help file.
+// Replaces the output through the program's file layer: the new file is
+// written beside it and renamed over it, so that a failed write leaves no
+// half-written help file.
 bool WriteWhole(const std::string& path, const std::string& data) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
+  const std::filesystem::path out(path);
+  try {
+    nv::DirectoryFileSystem files(out.has_parent_path() ? out.parent_path() : std::filesystem::path("."));
+    files.ReplaceFile(out.filename().string(), data);
+  } catch (const nv::FileError&) {
     return false;
   }
   return true;

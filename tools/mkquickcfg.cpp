@@ -24,8 +24,7 @@
 
 namespace {
 
-constexpr std::size_t kSlots = 11;
-constexpr std::size_t kTableOffsets[4] = {1333, 1355, 1377, 1399};  // zone, net, node, point
+constexpr std::size_t kSlots = nv::kAddressSlots;
 
 struct Address {
   std::int16_t number[4] = {0, 0, 0, 0};  // zone, net, node, point
@@ -75,18 +74,17 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   if (static_cast<std::size_t>(argc - 2) > kSlots) return Usage("more than 11 addresses");
 
-  std::string record(nv::kBbsRecordSize, '\0');
+  nv::NodeAddresses table;
   for (int i = 2; i < argc; ++i) {
     const std::optional<Address> a = ParseAddress(argv[i]);
     if (!a) return Usage((std::string("not an address: ") + argv[i]).c_str());
-    const std::size_t slot = static_cast<std::size_t>(i - 2);
-    for (int part = 0; part < 4; ++part) {
-      const auto value = static_cast<std::uint16_t>(a->number[part]);
-      const std::size_t at = kTableOffsets[part] + 2 * slot;
-      record[at] = static_cast<char>(value & 0xFF);
-      record[at + 1] = static_cast<char>(value >> 8);
-    }
+    const int slot = i - 1;
+    table.Zone[slot] = a->number[0];
+    table.Net[slot] = a->number[1];
+    table.Node[slot] = a->number[2];
+    table.Point[slot] = a->number[3];
   }
+  const std::string record = nv::FormatBbsConfig(table);
 
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file.write(record.data(), static_cast<std::streamsize>(record.size()));

@@ -7,11 +7,6 @@
 namespace nv {
 namespace {
 
-constexpr std::size_t kZoneOffset = 1333;
-constexpr std::size_t kNetOffset = 1355;
-constexpr std::size_t kNodeOffset = 1377;
-constexpr std::size_t kPointOffset = 1399;
-
 // The little-endian 16-bit signed number at offset; bytes the record does not
 // hold count as 0.
 std::int16_t NumberAt(std::string_view record, std::size_t offset) {
@@ -33,6 +28,23 @@ NodeAddresses ParseBbsConfig(std::string_view record) {
     table.Point[i] = NumberAt(record, kPointOffset + at);
   }
   return table;
+}
+
+std::string FormatBbsConfig(const NodeAddresses& table) {
+  std::string record(kBbsRecordSize, '\0');
+  auto put = [&record](std::size_t at, std::int16_t number) {
+    const auto value = static_cast<std::uint16_t>(number);
+    record[at] = static_cast<char>(value & 0xFF);
+    record[at + 1] = static_cast<char>(value >> 8);
+  };
+  for (int i = 1; i <= kAddressSlots; ++i) {
+    const std::size_t at = 2 * static_cast<std::size_t>(i - 1);
+    put(kZoneOffset + at, table.Zone[i]);
+    put(kNetOffset + at, table.Net[i]);
+    put(kNodeOffset + at, table.Node[i]);
+    put(kPointOffset + at, table.Point[i]);
+  }
+  return record;
 }
 
 void ReadBbsConfig(FileSystem& files, NodeAddresses& table) {

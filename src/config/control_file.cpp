@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "config/bbs_config.h"
+#include "config/settings_catalogue.h"
 #include "platform/file_system.h"
 
 namespace nv {
@@ -26,62 +28,35 @@ bool Matches(std::string_view key, std::string_view test) {
   return key.size() >= test.size() && key.substr(0, test.size()) == test;
 }
 
-// One keyword test: the test text and the field a matching line goes to.
-struct KeywordTest {
-  std::string_view text;
-  TextField SettingsRecord::*field;
-  int arcIndex;  // the ArcCommands entry instead of field, when not 0
-};
-
-TextField& Target(SettingsRecord& r, const KeywordTest& t) {
-  return t.arcIndex != 0 ? r.ArcCommands[t.arcIndex] : r.*(t.field);
-}
-
-// Tests 1 to 13, before the PACKERS test.
-const KeywordTest kTestsBeforePackers[] = {
-    {"NODE", &SettingsRecord::NodeLine, 0},
-    {"ARCHIVER", &SettingsRecord::Archiver, 0},
-    {"LOCK", &SettingsRecord::LockLine, 0},
-    {"ARC ", nullptr, 1},  // the blank keeps ARCHIVER and ARCHIVEPATH lines out
-    {"ARJ", nullptr, 2},
-    {"LHARC", nullptr, 3},
-    {"PAK", nullptr, 4},
-    {"PKPAK", nullptr, 5},
-    {"ZIP", nullptr, 6},
-    {"ZOO", nullptr, 7},
-    {"ZONESTRIP", &SettingsRecord::ZoneStripLine, 0},
-    {"BOSSNODE", &SettingsRecord::BossNode, 0},
-    {"POINTNET", &SettingsRecord::PointNet, 0},
-};
-
 constexpr std::string_view kPackersTest = "PACKERS";
 constexpr std::string_view kEndPackers = "ENDPACKERS";
 
-// Tests 15 to 25, after the PACKERS test.
-const KeywordTest kTestsAfterPackers[] = {
-    {"USELOG", &SettingsRecord::UseLogLine, 0},
-    {"LOGPATH", &SettingsRecord::LogPath, 0},
-    {"PACKETPATH", &SettingsRecord::PacketPath, 0},
-    {"PACKETSIZE", &SettingsRecord::PacketSize, 0},
-    {"KDP-PATH", &SettingsRecord::KdpPath, 0},
-    {"DUPPATH", &SettingsRecord::DupPath, 0},
-    {"MAILPATH", &SettingsRecord::MailPath, 0},
-    {"FILESPATH", &SettingsRecord::FilesPath, 0},
-    {"ARCHIVEPATH", &SettingsRecord::ArchivePath, 0},
-    {"OUTBOUNDPATH", &SettingsRecord::OutboundPath, 0},
-    {"QUICKBBSPATH", &SettingsRecord::QuickBBSPath, 0},
-};
+// The keyword lines the record keeps beside those of the settings catalogue
+// and the archivers' unpack lines.
+constexpr std::string_view kArchiverKeyword = "ARCHIVER";
+constexpr std::string_view kBossNodeKeyword = "BOSSNODE";
+
+// A keyword line's field: the first whose keyword begins the key, or none. No
+// keyword begins another, so a line matches one of them at most.
+TextField* FieldOfKey(SettingsRecord& r, std::string_view key) {
+  for (const Setting& s : kSettings) {
+    if (s.field && Matches(key, s.keyword)) return &(r.*(s.field));
+  }
+  for (int i = 1; i <= kArchivers; ++i) {
+    if (Matches(key, kArchiverCatalogue[i].keyword)) return &r.ArcCommands[i];
+  }
+  if (Matches(key, kArchiverKeyword)) return &r.Archiver;
+  if (Matches(key, kBossNodeKeyword)) return &r.BossNode;
+  return nullptr;
+}
 
 // A keyword line is stored without the blanks in front of its keyword, so
 // that the keyword starts at character 1 of the field, where the editors'
 // value area and the writer's keyword stamping expect it.
-void ApplyTests(const KeywordTest* begin, const KeywordTest* end, std::string_view raw, std::string_view key,
-                SettingsRecord& r) {
-  for (const KeywordTest* t = begin; t != end; ++t) {
-    if (Matches(key, t->text)) {
-      const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
-      Target(r, *t).Assign(raw.substr(lead));
-    }
+void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord& r) {
+  if (TextField* field = FieldOfKey(r, key)) {
+    const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
+    field->Assign(raw.substr(lead));
   }
 }
 
@@ -123,14 +98,12 @@ void ParseControlFile(std::string_view contents, SettingsRecord& record) {
   while (i < lines.size()) {
     const std::string& raw = lines[i++];
     const std::string key = KeyOf(raw);
-    ApplyTests(std::begin(kTestsBeforePackers), std::end(kTestsBeforePackers), raw, key, record);
     if (Matches(key, kPackersTest)) {
-      // The block ends on its ENDPACKERS line (or the end of the file), which
-      // none of the later tests matches, so they have nothing left to do.
+      // The block ends on its ENDPACKERS line or at the end of the file.
       i = ReadPackersBlock(lines, i, record);
       continue;
     }
-    ApplyTests(std::begin(kTestsAfterPackers), std::end(kTestsAfterPackers), raw, key, record);
+    StoreKeywordLine(raw, key, record);
   }
   record.DeriveStates();
 }
@@ -172,32 +145,37 @@ std::string FormatControlFile(SettingsRecord& r) {
     if (field.IsSet()) put(TrimRight(field.Text()));
   };
 
+  // A switch is its bare keyword while it is on; a path or number line gets
+  // its keyword stamped.
+  auto putSetting = [&put, &putStamped, &r](int item) {
+    const Setting& s = SettingOfItem(item);
+    if (s.kind == SettingKind::Switch) {
+      if (r.*(s.state) == kYes) put(s.keyword);
+    } else {
+      putStamped(r.*(s.field), s.keyword);
+    }
+  };
+  auto putSettings = [&putSetting](std::initializer_list<int> items) {
+    for (int item : items) putSetting(item);
+  };
+
   put(kHeader);
   put(TrimRight(r.NodeLine.Text()));
   putAsStored(r.Archiver);
   for (int i = 1; i <= kArchivers; ++i) putAsStored(r.ArcCommands[i]);
-  if (r.LockState == kYes) put("LOCK");
+  putSettings({kLockItem});
   if (r.BossNode.IsSet()) put(r.BossNode.Text());
-  putStamped(r.PointNet, "POINTNET");
-  if (r.ZoneStripState == kYes) put("ZONESTRIP");
-  if (r.UseLogState == kYes) put("USELOG");
-  putStamped(r.LogPath, "LOGPATH");
-  putStamped(r.PacketPath, "PACKETPATH");
-  putStamped(r.PacketSize, "PACKETSIZE");
-  putStamped(r.KdpPath, "KDP-PATH");
+  putSettings({kPointNetItem, kZoneStripItem, kUseLogItem, kLogPathItem, kPacketPathItem, kPacketSizeItem,
+               kKdpPathItem});
   // The count never exceeds the table; a larger one must not read past it.
   const int packers = std::clamp<int>(r.PackerCount, 0, kMaxPackers);
   if (packers > 0) {
-    put("PACKERS");
+    put(kPackersTest);
     for (int i = 1; i <= packers; ++i) put(TrimRight(r.Packers[i].Text()));
-    put("ENDPACKERS");
+    put(kEndPackers);
   }
-  putStamped(r.DupPath, "DUPPATH");
-  putStamped(r.MailPath, "MAILPATH");
-  putStamped(r.FilesPath, "FILESPATH");
-  putStamped(r.ArchivePath, "ARCHIVEPATH");
-  putStamped(r.OutboundPath, "OUTBOUNDPATH");
-  putStamped(r.QuickBBSPath, "QUICKBBSPATH");
+  putSettings({kDupPathItem, kMailPathItem, kFilesPathItem, kArchivePathItem, kOutboundPathItem,
+               kQuickBBSPathItem});
   return out;
 }
 

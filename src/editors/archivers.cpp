@@ -1,156 +1,109 @@
 #include "editors/archivers.h"
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "config/settings_catalogue.h"
 #include "config/text_field.h"
-#include "editors/edit_box.h"
+#include "fields/edit_box.h"
 #include "fields/help.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
-#include "shell/screens.h"
 
 namespace nv {
 namespace {
 
-struct ArchiverRow {
-  std::string_view listItem;
-  std::string_view packItem;
-  std::string_view unpackItem;
-  std::string_view unpackKeyword;  // the keyword of its ArcCommands line and one blank
-};
-
-// Indexed by ChosenArchiver, in the order of ArcCommands; entry 0 unused.
-constexpr std::array<ArchiverRow, kArchivers + 1> kArchiverRows = {{
-    {"", "", "", ""},
-    {" Arc   ", " Pak m -C       ", " Pak e /WA      ", "ARC "},
-    {" Arj   ", " Arj m jm       ", " Arj e          ", "ARJ "},
-    {" Lharc ", " Lha m          ", " Lha E /M       ", "LHARC "},
-    {" Pak   ", " Pak m          ", " Pak e /WA      ", "PAK "},
-    {" Pkpak ", " Pkpak -OCT -M  ", " Pkunpak /R     ", "PKPAK "},
-    {" Zip   ", " Pkzip /mex     ", " Pkunzip /ON    ", "ZIP "},
-    {" Zoo   ", " Zoo mh         ", " Zoo EO         ", "ZOO "},
-}};
-
-constexpr std::string_view kArchiverHelpItem = " Help  ";
 constexpr int kArchiverHelpItemNumber = 8;
-constexpr std::string_view kOwnEntryItem = " Enter your own ";
 
 constexpr std::string_view kCommandAllowed =
     "0123456789abcdefghijklmnopqrstuvwxyz"
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ -/\\";
 
-// The ARCHIVER line as this editor writes it: the keyword in mixed case.
-constexpr std::string_view kArchiverKeyword = "Archiver";
-constexpr std::size_t kArchiverValueStart = 9;  // characters 10 to 24
-constexpr int kPackWidth = 15;
-constexpr int kUnpackWidth = 20;
-constexpr EditBox kPackBox{36, kPackWidth};
-constexpr EditBox kUnpackBox{34, kUnpackWidth};
+// The two editors differ only in the line they write and how it is shown.
+struct CommandEditor {
+  int helpPage;
+  EditBox ownEntryBox;
+  // The line of the chosen archiver in the record.
+  TextField& (*line)(SettingsRecord&, int chosen);
+  // What stands in front of the command on that line.
+  std::string (*prefix)(int chosen);
+  // The archiver's ready-made command, as its menu shows it.
+  std::string_view (*readyMade)(int chosen);
+};
 
-constexpr int kArchiverHelpPage = 3;
-constexpr int kArcCommandsHelpPage = 6;
+// The ARCHIVER line, its keyword in mixed case: "Archiver" and the pack command.
+const CommandEditor kPackEditor{
+    3, {36, 15}, [](SettingsRecord& r, int) -> TextField& { return r.Archiver; },
+    [](int) { return std::string("Archiver "); },
+    [](int chosen) { return kArchiverCatalogue[chosen].packCommand; }};
+
+// The archiver's unpack line: its keyword and the unpack command.
+const CommandEditor kUnpackEditor{
+    6, {34, 20}, [](SettingsRecord& r, int chosen) -> TextField& { return r.ArcCommands[chosen]; },
+    [](int chosen) { return std::string(TrimRight(kArchiverCatalogue[chosen].keyword)) + " "; },
+    [](int chosen) { return kArchiverCatalogue[chosen].unpackCommand; }};
 
 // The ArchiverList: 1..7 an archiver, 8 Help, 0 Esc.
 int ArchiverList(Program& p) {
   RestoreMainScreen(p, kNorvaItem);
-  for (int i = 1; i <= kArchivers; ++i) p.MenuItems[i] = kArchiverRows[i].listItem;
-  p.MenuItems[kArchiverHelpItemNumber] = kArchiverHelpItem;
-  return PickFromHangingList(p, {39, 11, 47, 39, kArchiverHelpItemNumber});
+  std::vector<std::string> items;
+  for (int i = 1; i <= kArchivers; ++i) items.emplace_back(kArchiverCatalogue[i].listItem);
+  items.emplace_back(" Help  ");
+  return PickFromHangingList(p, {39, 11, 47, 39}, items);
 }
 
 // The command menu of one archiver: 1 the ready-made command, 2 own entry, 0 Esc.
 int CommandMenu(Program& p, std::string_view readyMade) {
   RestoreMainScreen(p, kNorvaItem);
-  p.MenuItems[1] = readyMade;
-  p.MenuItems[2] = kOwnEntryItem;
-  return PickFromHangingList(p, {35, 5, 52, 35, 2});
+  return PickFromHangingList(p, {35, 5, 52, 35}, {std::string(readyMade), " Enter your own "});
 }
 
-// Edits EntryBuffer in the OwnEntryBox; true when it then holds a command.
-bool OwnEntryBox(Program& p, const EditBox& box) {
-  DrawEditBox(p, box);
-  p.EntryBuffer = CutOrPad(p.EntryBuffer, static_cast<std::size_t>(box.width));
-  EditUntilEscOrEnter(p, box, kCommandAllowed, p.EntryBuffer);
-  return HasNonBlank(p.EntryBuffer);
-}
-
-void HelpPage(Program& p, int page) {
-  ShowHelp(p, page, 3);
-  WaitForKey(p);
-}
-
-// The pack commands of one archiver until Esc or a ready-made command.
-void PackCommandMenu(Program& p, int chosen) {
-  TextField& archiver = p.Settings.Archiver;
+// The commands of one archiver until Esc or a ready-made command. An own
+// entry left blank removes the line.
+void EditCommand(Program& p, const CommandEditor& editor, int chosen) {
+  TextField& line = editor.line(p.Settings, chosen);
+  const std::string prefix = editor.prefix(chosen);
+  const EditBox& box = editor.ownEntryBox;
   for (;;) {
-    switch (CommandMenu(p, kArchiverRows[chosen].packItem)) {
+    switch (CommandMenu(p, editor.readyMade(chosen))) {
       case 1:
-        archiver.Assign(std::string(kArchiverKeyword) + std::string(kArchiverRows[chosen].packItem));
+        line.Assign(std::string(TrimRight(prefix)) + std::string(editor.readyMade(chosen)));
         return;
-      case 2:
-        p.EntryBuffer = archiver.IsSet() ? archiver.Text().substr(kArchiverValueStart, kPackWidth)
-                                         : std::string(kPackWidth, ' ');
-        if (OwnEntryBox(p, kPackBox)) {
-          archiver.Assign(std::string(kArchiverKeyword) + ' ' + p.EntryBuffer);
+      case 2: {
+        std::string command = CutOrPad(line.IsSet() ? line.Text().substr(prefix.size()) : "",
+                                       static_cast<std::size_t>(box.width));
+        DrawEditBox(p, box);
+        EditUntilEscOrEnter(p, box, kCommandAllowed, command);
+        if (HasNonBlank(command)) {
+          line.Assign(prefix + command);
         } else {
-          archiver.Clear();
+          line.Clear();
         }
         break;  // the same archiver's menu again
+      }
       default: return;
     }
   }
 }
 
-// The unpack commands of one archiver until Esc or a ready-made command.
-void UnpackCommandMenu(Program& p, int chosen) {
-  const ArchiverRow& row = kArchiverRows[chosen];
-  TextField& entry = p.Settings.ArcCommands[chosen];
-  const std::string keyword(row.unpackKeyword);
+Transfer RunCommandEditor(Program& p, const CommandEditor& editor) {
   for (;;) {
-    switch (CommandMenu(p, row.unpackItem)) {
-      case 1:
-        entry.Assign(std::string(TrimRight(keyword)) + std::string(row.unpackItem));
-        return;
-      case 2:
-        p.EntryBuffer = entry.IsSet() ? CutOrPad(entry.Text().substr(keyword.size()), kUnpackWidth)
-                                      : std::string(kUnpackWidth, ' ');
-        if (OwnEntryBox(p, kUnpackBox)) {
-          entry.Assign(keyword + p.EntryBuffer);
-        } else {
-          entry.Clear();
-        }
-        break;
-      default: return;
+    const int chosen = ArchiverList(p);
+    if (chosen == 0) return {ScreenId::ArchiveStatements};
+    if (chosen == kArchiverHelpItemNumber) {
+      ShowHelpAndWait(p, editor.helpPage, 3);
+    } else {
+      EditCommand(p, editor, chosen);
     }
   }
 }
 
 }  // namespace
 
-Transfer ArchiverSelection(Program& p) {
-  for (;;) {
-    const int chosen = ArchiverList(p);
-    if (chosen == 0) return {ScreenId::ArchiveStatements};
-    if (chosen == kArchiverHelpItemNumber) {
-      HelpPage(p, kArchiverHelpPage);
-    } else {
-      PackCommandMenu(p, chosen);
-    }
-  }
-}
+Transfer ArchiverSelection(Program& p) { return RunCommandEditor(p, kPackEditor); }
 
-Transfer ArcCommandEditor(Program& p) {
-  for (;;) {
-    const int chosen = ArchiverList(p);
-    if (chosen == 0) return {ScreenId::ArchiveStatements};
-    if (chosen == kArchiverHelpItemNumber) {
-      HelpPage(p, kArcCommandsHelpPage);
-    } else {
-      UnpackCommandMenu(p, chosen);
-    }
-  }
-}
+Transfer ArcCommandEditor(Program& p) { return RunCommandEditor(p, kUnpackEditor); }
 
 }  // namespace nv

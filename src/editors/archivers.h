@@ -2,7 +2,7 @@
 // seven unpack lines).
 #pragma once
 
-#include "shell/transfer.h"
+#include "app/transfer.h"
 
 namespace nv {
 

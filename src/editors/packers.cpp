@@ -3,15 +3,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/control_file.h"
 #include "config/text_field.h"
-#include "editors/edit_box.h"
+#include "fields/edit_box.h"
 #include "fields/help.h"
 #include "platform/text_screen.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
-#include "shell/screens.h"
 
 namespace nv {
 namespace {
@@ -23,6 +24,9 @@ constexpr std::string_view kPackerAllowed =
     "0123456789abcdefghijklmnopqrstuvwxyz"
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ:. -/\\";
 
+const std::vector<std::string> kPackersMenu = {" View Packers   ", " Add Packers    ", " Delete Packers ",
+                                               " Edit Packers   ", " Help           "};
+
 enum PackersItem { kView = 1, kAdd, kDelete, kEdit, kHelp };
 enum class EditMode { Add, Edit };
 
@@ -31,8 +35,9 @@ int PackerPickList(Program& p) {
   const int count = p.Settings.PackerCount;
   if (count <= 0) return 0;
   RestoreMainScreen(p, kNorvaItem);
-  for (int i = 1; i <= count; ++i) p.MenuItems[i] = p.Settings.Packers[i].Text();
-  return PickFromHangingList(p, {22, count + 3, 60, 23, count});
+  std::vector<std::string> items;
+  for (int i = 1; i <= count; ++i) items.push_back(p.Settings.Packers[i].Text());
+  return PickFromHangingList(p, {22, count + 3, 60, 23}, items);
 }
 
 // Edits a new line (Add) or the picked one (Edit) and stores it. A blank text
@@ -40,10 +45,10 @@ int PackerPickList(Program& p) {
 // A line that the control file cannot hold as a packer is refused with the
 // bell, and editing goes on with the text as typed.
 void PackerEditBox(Program& p, EditMode mode, int picked) {
-  p.EntryBuffer = mode == EditMode::Add ? std::string(kPackerWidth, ' ') : p.Settings.Packers[picked].Text();
+  const std::string before = mode == EditMode::Add ? std::string(kPackerWidth, ' ') : p.Settings.Packers[picked].Text();
   const EditBox box{CentredFieldColumn(kPackerWidth), kPackerWidth};
   DrawEditBox(p, box);
-  std::string work = CutOrPad(p.EntryBuffer, kPackerWidth);
+  std::string work = CutOrPad(before, kPackerWidth);
   for (;;) {
     EditUntilEscOrEnter(p, box, kPackerAllowed, work);
     if (EndsPackersBlock(work)) {
@@ -54,8 +59,8 @@ void PackerEditBox(Program& p, EditMode mode, int picked) {
     if (mode == EditMode::Add) return;
     // A line that was blank already (an empty line of the block) cannot be
     // given back any other way: it stays as it was rather than trap the operator.
-    if (!HasNonBlank(p.EntryBuffer)) return;
-    work = CutOrPad(p.EntryBuffer, kPackerWidth);
+    if (!HasNonBlank(before)) return;
+    work = CutOrPad(before, kPackerWidth);
   }
   SettingsRecord& s = p.Settings;
   if (mode == EditMode::Add) picked = ++s.PackerCount;
@@ -74,10 +79,7 @@ void DeletePacker(SettingsRecord& s, int picked) {
 Transfer ArchiveStatementsMenu(Program& p) {
   MenuBarKeysOff(p);
   RestoreMainScreen(p, kNorvaItem);
-  p.MenuItems[1] = " Archiver           ";
-  p.MenuItems[2] = " Packers/Endpackers ";
-  p.MenuItems[3] = " Arc Commands       ";
-  switch (PickFromHangingList(p, {32, 6, 53, 32, 3})) {
+  switch (PickFromHangingList(p, {32, 6, 53, 32}, {" Archiver           ", " Packers/Endpackers ", " Arc Commands       "})) {
     case 1: return {ScreenId::ArchiverSelection};
     case 2: return {ScreenId::Packers};
     case 3: return {ScreenId::ArcCommandEditor};
@@ -88,12 +90,7 @@ Transfer ArchiveStatementsMenu(Program& p) {
 Transfer PackersMenu(Program& p) {
   for (;;) {
     RestoreMainScreen(p, kNorvaItem);
-    p.MenuItems[1] = " View Packers   ";
-    p.MenuItems[2] = " Add Packers    ";
-    p.MenuItems[3] = " Delete Packers ";
-    p.MenuItems[4] = " Edit Packers   ";
-    p.MenuItems[5] = " Help           ";
-    switch (PickFromHangingList(p, {34, 8, 51, 34, 5})) {
+    switch (PickFromHangingList(p, {34, 8, 51, 34}, kPackersMenu)) {
       case 0: return {ScreenId::ArchiveStatements};
       case kView: PackerPickList(p); break;
       case kAdd:
@@ -106,8 +103,7 @@ Transfer PackersMenu(Program& p) {
         if (const int picked = PackerPickList(p)) PackerEditBox(p, EditMode::Edit, picked);
         break;
       case kHelp:
-        ShowHelp(p, kPackersHelpPage, 3);
-        WaitForKey(p);
+        ShowHelpAndWait(p, kPackersHelpPage, 3);
         break;
       default: break;
     }

@@ -1,7 +1,7 @@
 // The archive statements menu and the packers list editor.
 #pragma once
 
-#include "shell/transfer.h"
+#include "app/transfer.h"
 
 namespace nv {
 

@@ -1,7 +1,7 @@
 // The Yes/No switches LOCK, ZONESTRIP and USELOG.
 #pragma once
 
-#include "shell/transfer.h"
+#include "app/transfer.h"
 
 namespace nv {
 

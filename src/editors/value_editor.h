@@ -1,13 +1,26 @@
-// The path and value editors: one procedure run with the constants of a row.
+// The path and number editors: the field entry frame run on the value area of
+// a setting's line.
 #pragma once
 
-#include "shell/transfer.h"
+#include <string>
+#include <string_view>
+
+#include "app/transfer.h"
 
 namespace nv {
 
 struct Program;
+struct Setting;
+class TextField;
 
 // The editor of settings item 5..8 or 10..16.
 Transfer SettingValueEditor(Program& program, int item);
+
+// The value the editor hands to the field entry frame: the setting's value
+// area without the blanks around it, padded to the value width.
+std::string EditableValue(const Setting& setting, const TextField& field);
+// Stores a value taken in the field entry frame: a blank value blanks the
+// field or keeps only its keyword, as the setting's emptiness rule says.
+void StoreValue(const Setting& setting, TextField& field, std::string_view value);
 
 }  // namespace nv

@@ -4,19 +4,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace nv {
 
 struct Program;
+struct Setting;
 
-// Runs the dialogue for settings item (5..8, 10..16) on program.EntryBuffer,
-// with program.FieldHelpPage; returns when the operator presses Esc in the
-// item/Help menu, EntryBuffer holding the value taken last.
-void FieldEntry(Program& program, int item);
-
-// n / 2 rounded to the nearest whole number, a half to the even neighbour.
-int HalfRoundedToEven(int n);
+// Runs the dialogue of a Path or Number setting on value (as wide as the
+// setting's value area) until the operator presses Esc in the item/Help menu;
+// returns the value taken last.
+std::string FieldEntry(Program& program, const Setting& setting, std::string value);
 
 // Where the dialogue of one setting stands on the screen (columns from 1).
 struct FieldFrame {

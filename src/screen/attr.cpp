@@ -1,17 +1,9 @@
 #include "screen/attr.h"
 
-#include "platform/file_system.h"
-
 namespace nv {
 
 std::int16_t MakeAttr(std::int16_t fg, std::int16_t bg) {
   return static_cast<std::int16_t>(fg + (bg & 15) * 16);
-}
-
-std::int16_t ProbeFile(FileSystem& files, std::string_view nameWithNul) {
-  const std::string_view name = nameWithNul.substr(0, nameWithNul.find('\0'));
-  if (name.empty()) return -1;
-  return files.Exists(name) ? 0 : -1;
 }
 
 }  // namespace nv

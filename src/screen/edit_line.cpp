@@ -77,10 +77,10 @@ int ExitIndex(int key, int active) {
 
 }  // namespace
 
-std::int16_t EditLine(TextScreen& screen, Keyboard& keyboard, std::string_view allowed, std::string& text,
-                      int row, int column, std::uint8_t attr, int /*page*/, int exitKeys) {
-  // The screen keeps one cursor, that of the page shown; the field is written
-  // there whatever page is given, as the teletype service does.
+std::int16_t EditLine(TextScreen& screen, Keyboard& keyboard, std::string& text, const EditLineOptions& options) {
+  const std::string_view allowed = options.allowed;
+  const int row = options.row, column = options.column, exitKeys = options.exitKeys;
+  const std::uint8_t attr = options.attr;
   const int total = static_cast<int>(kExitKeys.size());
   const int active = exitKeys >= 1 && exitKeys < total ? exitKeys + 1 : total;
   const auto fieldAttr = static_cast<std::uint8_t>(((attr << 4) | (attr >> 4)) & 0x7F);

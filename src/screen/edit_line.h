@@ -27,13 +27,18 @@ inline constexpr std::array<int, 51> kExitKeys = {
     key::AltF(1),   key::AltF(2),   key::AltF(3),   key::AltF(4),   key::AltF(5),
     key::AltF(6),   key::AltF(7),   key::AltF(8),   key::AltF(9),   key::AltF(10)};
 
-// Edits text (its length fixed) in place on one row, the field's first cell at
-// row and column counted from 1, typing only characters of allowed. Returns
-// the index (0..50) of the exit key that ended the edit; exitKeys 1..50 makes
-// entries 0..exitKeys active, 0 or less all 51. attr is the inverse of the
-// field's colours (its nibbles are swapped, bit 7 cleared).
-std::int16_t EditLine(TextScreen& screen, Keyboard& keyboard, std::string_view allowed,
-                      std::string& text, int row, int column, std::uint8_t attr, int page,
-                      int exitKeys);
+struct EditLineOptions {
+  std::string_view allowed;  // the characters that may be typed
+  int row = 1;               // the field's first cell, counted from 1
+  int column = 1;
+  // The inverse of the field's colours: its nibbles are swapped, bit 7 cleared.
+  std::uint8_t attr = 0xF1;
+  // 1..50 makes exit keys 0..exitKeys active; 0 or less all 51.
+  int exitKeys = 0;
+};
+
+// Edits text (its length fixed) in place on one row, typing only the allowed
+// characters. Returns the index (0..50) of the exit key that ended the edit.
+std::int16_t EditLine(TextScreen& screen, Keyboard& keyboard, std::string& text, const EditLineOptions& options);
 
 }  // namespace nv

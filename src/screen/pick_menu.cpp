@@ -14,11 +14,10 @@ constexpr int kMaxHotLetters = 25;
 // The work area of one call.
 struct Menu {
   TextScreen& screen;
-  const std::string* items;
+  const std::vector<std::string>& items;
   int n;
   int row;     // 1-based screen row of item 1
   int column;  // 1-based screen column of every item's first character
-  int page;
   std::uint8_t normalAttr, hotAttr, barAttr;
   bool hotLetters = false;
   std::array<std::uint8_t, kMaxHotLetters> hot{};
@@ -47,7 +46,7 @@ void DrawItem(Menu& m, int i, bool bar) {
     } else if (m.hotLetters && k == 0) {
       attr = m.hotAttr;
     }
-    m.screen.PutCell(row, col, static_cast<std::uint8_t>(text[k]), attr, m.page);
+    m.screen.PutCell(row, col, static_cast<std::uint8_t>(text[k]), attr);
     if (col < TextScreen::kCols) m.screen.Locate(row, col + 1);
   }
 }
@@ -67,12 +66,13 @@ int FindHotLetter(const Menu& m, int key) {
 
 }  // namespace
 
-std::int16_t PickMenu(TextScreen& screen, Keyboard& keyboard, int n, const std::string* items, int row,
-                      int column, std::uint8_t normalAttr, std::uint8_t hotAttr, std::uint8_t barAttr,
-                      int page) {
-  Menu m{screen, items, n, row + 1, column + 1, page, normalAttr, hotAttr, AdjustBar(barAttr)};
+std::int16_t PickMenu(TextScreen& screen, Keyboard& keyboard, const std::vector<std::string>& items,
+                      const PickMenuOptions& options) {
+  const int n = static_cast<int>(items.size());
+  Menu m{screen, items, n, options.row + 1, options.column + 1, options.normalAttr, options.hotAttr,
+         AdjustBar(options.barAttr)};
 
-  m.hotLetters = hotAttr != 0 && n <= kMaxHotLetters;
+  m.hotLetters = options.hotAttr != 0 && n <= kMaxHotLetters;
   for (int i = 0; m.hotLetters && i < n; ++i) {
     if (items[i].empty()) {
       m.hotLetters = false;

@@ -10,12 +10,17 @@ namespace nv {
 class TextScreen;
 class Keyboard;
 
-// Shows items[0..n-1] one per row, the first at 0-based row and column, moves
-// a bar over them and returns the chosen item number 1..n, or 0 for Esc.
-// hotAttr 0 switches hot letters off; barAttr without background bits is shown
-// inverted.
-std::int16_t PickMenu(TextScreen& screen, Keyboard& keyboard, int n, const std::string* items,
-                      int row, int column, std::uint8_t normalAttr, std::uint8_t hotAttr,
-                      std::uint8_t barAttr, int page = 0);
+struct PickMenuOptions {
+  int row = 0;     // 0-based row of the first item
+  int column = 0;  // 0-based column of every item's first character
+  std::uint8_t normalAttr = 0x0F;
+  std::uint8_t hotAttr = 0x0F;  // 0 switches hot letters off
+  std::uint8_t barAttr = 0x4F;  // without background bits it is shown inverted
+};
+
+// Shows the items one per row, moves a bar over them and returns the chosen
+// item number 1..n, or 0 for Esc. The list must not be empty.
+std::int16_t PickMenu(TextScreen& screen, Keyboard& keyboard, const std::vector<std::string>& items,
+                      const PickMenuOptions& options);
 
 }  // namespace nv

@@ -1,14 +1,14 @@
 #include "shell/run.h"
 
-#include "config/node_display.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "editors/archivers.h"
+#include "editors/node_screen.h"
 #include "editors/packers.h"
 #include "editors/switches.h"
 #include "editors/value_editor.h"
 #include "platform/file_system.h"
 #include "platform/text_screen.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 
@@ -61,7 +61,7 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
   if (observer) observer->ProgramCreated(p);
   try {
     if (!StartUp(p, commandLine)) {
-      return {1, "\a\a\aQUICKCFG.DAT is missing!\n", ""};
+      return {1, "\a\a\a" + MissingBbsConfigLine() + "\n", ""};
     }
     if (options.monochrome) p.MonoMode = 1;
     StartMainScreen(p);

@@ -1,54 +1,39 @@
 #include "shell/screens.h"
 
-#include <array>
 #include <cctype>
+#include <string>
+#include <vector>
 
+#include "app/hanging_list.h"
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/control_file.h"
+#include "config/nvm_cfg.h"
+#include "config/settings_catalogue.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
-#include "screen/box.h"
-#include "screen/pick_menu.h"
-#include "shell/main_screen.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {
 
-const std::array<std::string, 17> kSettingsItems = {
-    "",
-    " Node               ", " Lock               ", " Archive Statements ", " ZoneStrip          ",
-    " PointNet           ", " PacketPath         ", " PacketSize         ", " Kdp-Path           ",
-    " UseLog             ", " LogPath            ", " DupPath            ", " MailPath           ",
-    " FilesPath          ", " ArchivePath        ", " OutboundPath       ", " QuickBBSPath       ",
-};
-
-constexpr int kLockItem = 2, kArchiveItem = 3, kZoneStripItem = 4, kUseLogItem = 9, kOutboundItem = 15;
-
-Transfer OpenSettingsItem(int item) {
-  switch (item) {
-    case 1: return {ScreenId::NodeAddresses};
-    case kLockItem:
-    case kZoneStripItem:
-    case kUseLogItem: return {ScreenId::Switch, item};
-    case kArchiveItem: return {ScreenId::ArchiveStatements};
-    default: return {ScreenId::ValueEditor, item};
+Transfer OpenSettingsItem(const Setting& setting) {
+  switch (setting.kind) {
+    case SettingKind::NodeAddresses: return {ScreenId::NodeAddresses};
+    case SettingKind::Switch: return {ScreenId::Switch, setting.item};
+    case SettingKind::ArchiveStatements: return {ScreenId::ArchiveStatements};
+    case SettingKind::Path:
+    case SettingKind::Number: break;
   }
+  return {ScreenId::ValueEditor, setting.item};
+}
+
+std::vector<std::string> SettingsMenuItems() {
+  std::vector<std::string> items;
+  for (const Setting& s : kSettings) items.emplace_back(s.menuText);
+  return items;
 }
 
 }  // namespace
-
-const std::string& SettingsMenuItem(int item) { return kSettingsItems.at(item); }
-
-int PickFromHangingList(Program& p, const HangingList& list) {
-  p.SetColourScheme();
-  const ColourScheme& c = p.Colours;
-  DrawBox(p.screen, 2, list.left, list.bottom, list.right, 2, c.BoxAttr, c.ShadowAttr, 0);
-  DrawJunction(p, 2, list.left);
-  DrawJunction(p, 2, list.right);
-  return PickMenu(p.screen, p.keyboard, list.count, &p.MenuItems[1], 2, list.listColumn, c.ListTextAttr,
-                  c.ListFirstCharAttr, c.ListBarAttr, 0);
-}
 
 Transfer MainMenuLoop(Program& p) {
   MenuBarKeysOn(p);
@@ -73,10 +58,7 @@ Transfer MainMenuLoop(Program& p) {
 Transfer ConfigureScreen(Program& p) {
   MenuBarKeysOff(p);
   RestoreMainScreen(p, kConfigureItem);
-  p.MenuItems[1] = " Front Door  ";
-  p.MenuItems[2] = " Binkley     ";
-  p.MenuItems[3] = " D'Bridge    ";
-  const int choice = PickFromHangingList(p, {18, 6, 32, 18, 3});
+  const int choice = PickFromHangingList(p, {18, 6, 32, 18}, {" Front Door  ", " Binkley     ", " D'Bridge    "});
   if (choice != 0) {
     p.MailerChoice = static_cast<std::int16_t>(choice);
     WriteMailerChoice(p.files, p.MailerChoice);
@@ -89,26 +71,24 @@ Transfer SettingsMenu(Program& p) {
   for (;;) {
     MenuBarKeysOff(p);
     RestoreMainScreen(p, kNorvaItem);
-    const int count = 16;
-    for (int i = 1; i <= count; ++i) p.MenuItems[i] = kSettingsItems[i];
-    const int choice = PickFromHangingList(p, {32, count + 3, 53, 32, count});
+    const int count = static_cast<int>(kSettings.size());
+    const int choice = PickFromHangingList(p, {32, count + 3, 53, 32}, SettingsMenuItems());
     if (choice == 0) {
       RestoreMainScreen(p, kNorvaItem);
       p.MenuBarItem = kNorvaItem;
       return {ScreenId::MainMenu};
     }
-    // With Front Door the outbound path belongs to the mailer: the menu shows again.
-    if (choice == kOutboundItem && p.MailerChoice == kFrontDoor) continue;
-    return OpenSettingsItem(choice);
+    // A setting the mailer looks after opens nothing: the menu shows again.
+    const Setting& setting = SettingOfItem(choice);
+    if (BelongsToMailer(setting, p.MailerChoice)) continue;
+    return OpenSettingsItem(setting);
   }
 }
 
 Transfer SaveQuitDialog(Program& p) {
   MenuBarKeysOff(p);
   RestoreMainScreen(p, kExitItem);
-  p.MenuItems[1] = " Save ";
-  p.MenuItems[2] = " Quit ";
-  const int choice = PickFromHangingList(p, {59, 5, 66, 59, 2});
+  const int choice = PickFromHangingList(p, {59, 5, 66, 59}, {" Save ", " Quit "});
   if (choice == 0) {
     RestoreMainScreen(p, kExitItem);
     p.MenuBarItem = kExitItem;

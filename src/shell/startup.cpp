@@ -1,14 +1,14 @@
 #include "shell/startup.h"
 
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/control_file.h"
+#include "config/nvm_cfg.h"
+#include "platform/file_probe.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
-#include "screen/attr.h"
-#include "shell/main_screen.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {
@@ -19,17 +19,21 @@ bool IsPresent(Program& p, std::string_view name) {
   return ProbeFile(p.files, withNul) == 0;
 }
 
+constexpr std::string_view kBbsConfigName = "QUICKCFG.DAT";
+
 // Three beeps, then the one line, left for the terminal after the program ends.
-void FatalMissing(Program& p, std::string_view name) {
+void FatalMissing(Program& p) {
   TextScreen& s = p.screen;
   s.ClearScreen();
   for (int i = 0; i < 3; ++i) s.Bell();
   s.ClearScreen();
   s.Locate(1, 1);
-  s.PrintLine(std::string(name) + " is missing!");
+  s.PrintLine(MissingBbsConfigLine());
 }
 
 }  // namespace
+
+std::string MissingBbsConfigLine() { return std::string(kBbsConfigName) + " is missing!"; }
 
 bool IsMonochromeCommandLine(std::string_view commandLine) {
   const std::size_t start = commandLine.find_first_not_of(' ');
@@ -41,8 +45,8 @@ bool IsMonochromeCommandLine(std::string_view commandLine) {
 bool StartUp(Program& p, std::string_view commandLine) {
   p.MonoMode = IsMonochromeCommandLine(commandLine) ? 1 : 0;
 
-  if (!IsPresent(p, "QUICKCFG.DAT")) {
-    FatalMissing(p, "QUICKCFG.DAT");
+  if (!IsPresent(p, kBbsConfigName)) {
+    FatalMissing(p);
     return false;
   }
 
@@ -53,11 +57,10 @@ bool StartUp(Program& p, std::string_view commandLine) {
     p.MailerChoice = ReadMailerChoice(p.files);
   }
 
-  p.ControlFileMissing = IsPresent(p, "NORVA.CTL") ? 0 : 1;
-
+  const bool controlFilePresent = IsPresent(p, "NORVA.CTL");
   p.Settings.BlankTextFields();
   p.Settings.DeriveStates();
-  if (p.ControlFileMissing == 0) ReadControlFile(p.files, p.Settings);
+  if (controlFilePresent) ReadControlFile(p.files, p.Settings);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Start-up: the command line, the presence checks, NVM.CFG, the settings record.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace nv {
@@ -11,12 +12,19 @@ struct Program;
 // is exactly "M".
 bool IsMonochromeCommandLine(std::string_view commandLine);
 
-// Steps 1 to 8 of start-up; false when QUICKCFG.DAT is missing, after the
-// fatal exit has been shown. The main screen is drawn by StartMainScreen.
+// Start-up up to the main screen: the display mode from the command line,
+// the presence of QUICKCFG.DAT, the mailer choice from NVM.CFG (created for
+// Front Door when missing) and the settings record from NORVA.CTL when there
+// is one. False when QUICKCFG.DAT is missing, after the fatal line has been
+// shown.
 bool StartUp(Program& program, std::string_view commandLine);
 
-// Steps 9 to 11: the title screen, the menu bar with item 1 highlighted, and
-// the user keys of the menu bar.
+// The fatal line of a missing QUICKCFG.DAT, shown on the screen and left for
+// the terminal after the program ends.
+std::string MissingBbsConfigLine();
+
+// The title screen, the menu bar with item 1 highlighted, and the menu bar's
+// keys.
 void StartMainScreen(Program& program);
 
 }  // namespace nv

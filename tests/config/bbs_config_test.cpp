@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "support/harness.h"
@@ -104,6 +105,27 @@ TEST(BbsConfigTest, AMissingFileIsAFileErrorNamingIt) {
     EXPECT_EQ(e.File(), "quickcfg.dat");
   }
   EXPECT_TRUE(dir.List().empty());  // never created
+}
+
+// The writer of the tools lays the table out where the reader finds it: the
+// same bytes as a record put together by hand, and back to the same table.
+TEST(BbsConfigTest, FormattedRecordReadsBackAndMatchesTheLayout) {
+  const std::vector<test::Address> addresses = {{2, 280, 1, 0}, {-32768, 32767, -1, 7}, {0, 0, 0, 0}, {1, 2, 3, 4}};
+  NodeAddresses table;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    table.Zone[slot] = static_cast<std::int16_t>(addresses[i].zone);
+    table.Net[slot] = static_cast<std::int16_t>(addresses[i].net);
+    table.Node[slot] = static_cast<std::int16_t>(addresses[i].node);
+    table.Point[slot] = static_cast<std::int16_t>(addresses[i].point);
+  }
+  const std::string record = FormatBbsConfig(table);
+  EXPECT_EQ(record, test::QuickCfgBytes(addresses));
+  const NodeAddresses back = ParseBbsConfig(record);
+  EXPECT_EQ(back.Zone, table.Zone);
+  EXPECT_EQ(back.Net, table.Net);
+  EXPECT_EQ(back.Node, table.Node);
+  EXPECT_EQ(back.Point, table.Point);
 }
 
 }  // namespace

@@ -41,8 +41,12 @@ void GiveDataFiles(const test::ScratchDir& dir) {
 
 bool ShowsMainScreen(const test::TerminalModel& t) { return test::TerminalText(t, 1, 1, 80) == MenuBar(); }
 
+// The nvman this test build made.
+fs::path BuiltNvman() { return fs::path(NVMAN_BINARY_DIR) / "nvman"; }
+
 TerminalProcess::Options In(const test::ScratchDir& dir, std::vector<std::string> args) {
   TerminalProcess::Options o;
+  o.program = BuiltNvman();
   o.directory = dir.Path();
   o.args = std::move(args);
   return o;
@@ -236,7 +240,7 @@ TEST(NvmanProcessTest, CharsetOptionsChooseTheBytesSent) {
 TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProgram) {
   test::ScratchDir prefix;
   fs::create_directories(prefix.Path() / "bin");
-  fs::copy_file(test::BuiltNvman(), prefix.Path() / "bin" / "nvman");
+  fs::copy_file(BuiltNvman(), prefix.Path() / "bin" / "nvman");
   const fs::path shelf = prefix.Path() / "share" / "nvman";
   test::ScratchDir built;
   fs::copy_file(fs::path(NVMAN_BINARY_DIR) / "nv_man.hlp", built.Path() / "nv_man.hlp");

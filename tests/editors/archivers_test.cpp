@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "editors/archive_keys.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "config/settings_catalogue.h"
 #include "config/text_field.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 struct Bench {
   Bench() {
-    program.SetColourScheme();
     DrawTitleScreen(program);
   }
   Transfer Run(int item) { return SettingValueEditor(program, item); }
@@ -37,19 +37,19 @@ struct Bench {
 TEST(ValueEditorTest, TheValueAreaIsTakenTrimmedAndPaddedWithItsHelpPage) {
   Bench b;
   b.s.LogPath.Assign("LOGPATH C:\\LOG");
+  EXPECT_EQ(EditableValue(SettingOfItem(10), b.s.LogPath), "C:\\LOG" + std::string(36, ' '));
+  EXPECT_EQ(SettingOfItem(10).helpPage, 11);
   b.keys.Add(key::Esc);
   EXPECT_EQ(b.Run(10), (Transfer{ScreenId::Settings}));
-  EXPECT_EQ(b.program.EntryBuffer, "C:\\LOG" + std::string(36, ' '));
-  EXPECT_EQ(b.program.FieldHelpPage, 11);
   EXPECT_EQ(b.s.LogPath.Text(), CutOrPad("LOGPATH C:\\LOG", 50));
 }
 
 TEST(ValueEditorTest, LeavingUnchangedTidiesTheBlanksBeforeTheValue) {
   Bench b;
   b.s.DupPath.Assign("dupPath    c:\\dup\\");
+  EXPECT_EQ(EditableValue(SettingOfItem(11), b.s.DupPath), CutOrPad("c:\\dup\\", 42));
   b.keys.Add(key::Esc);
   b.Run(11);
-  EXPECT_EQ(b.program.EntryBuffer, CutOrPad("c:\\dup\\", 42));
   EXPECT_EQ(b.s.DupPath.Text(), CutOrPad("dupPath c:\\dup\\", 50));
 }
 
@@ -84,8 +84,8 @@ TEST(ValueEditorTest, EveryRowWithItsWidthAndHelpPage) {
     ASSERT_EQ(TrimRight(field.Text()).size(), field.Width()) << r.keyword;
     b.keys.Add({key::Enter, key::End, key::Backspace, '7', key::Enter, key::Esc});
     b.Run(r.item);
-    EXPECT_EQ(b.program.FieldHelpPage, r.helpPage) << r.keyword;
-    EXPECT_EQ(b.program.EntryBuffer.size(), r.width) << r.keyword;
+    EXPECT_EQ(SettingOfItem(r.item).helpPage, r.helpPage) << r.keyword;
+    EXPECT_EQ(SettingOfItem(r.item).ValueWidth(), r.width) << r.keyword;
     EXPECT_EQ(field.Text(), std::string(r.keyword) + " " + std::string(r.width - 1, '0') + "7") << r.keyword;
   }
 }
@@ -184,12 +184,10 @@ TEST(ValueEditorTest, PacketSizeWithBinkleyReturnsAtOnce) {
   Bench b;
   b.program.MailerChoice = kBinkley;
   b.s.PacketSize.Assign("PACKETSIZE   250");
-  b.program.EntryBuffer = "untouched";
   const TextScreen::Page before = b.screen.GetPage(0);
   EXPECT_EQ(b.Run(7), (Transfer{ScreenId::Settings}));
   EXPECT_EQ(b.keys.Consumed(), 0u);
   EXPECT_EQ(b.s.PacketSize.Text(), "PACKETSIZE   250");
-  EXPECT_EQ(b.program.EntryBuffer, "untouched");
   EXPECT_TRUE(b.screen.GetPage(0) == before);
 }
 

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "config/settings_catalogue.h"
 #include "config/text_field.h"
+#include "fields/edit_box.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 
@@ -109,15 +111,13 @@ TEST(FieldEntryNumberTest, DigitsInOrderBlanksSkipped) {
 
 struct Bench {
   Bench() {
-    program.SetColourScheme();
     DrawTitleScreen(program);
   }
   // Runs FieldEntry on value for item; true when it returned (false when the
   // keys ran out while it waited, leaving the screen as it was).
   bool Run(int item, const std::string& value) {
-    program.EntryBuffer = value;
     try {
-      FieldEntry(program, item);
+      result = FieldEntry(program, SettingOfItem(item), value);
     } catch (const KeyScriptExhausted&) {
       return false;
     }
@@ -128,6 +128,7 @@ struct Bench {
   ScriptedKeyboard keys;
   DirectoryFileSystem files{dir.Path()};
   Program program{screen, keys, files};
+  std::string result;  // what FieldEntry returned
 };
 
 constexpr int kPointNet = 5, kPacketPath = 6, kPacketSize = 7, kLogPath = 10, kMailPath = 12;
@@ -143,7 +144,7 @@ TEST(FieldEntryNumberTest, NumbersTakenOrThrownAway) {
   struct Case {
     int item;
     const char* typed;
-    const char* result;  // the EntryBuffer afterwards, from "77   "
+    const char* result;  // what the frame returns, from "77   "
   };
   for (const Case& c : {Case{kPointNet, "32767", "32767"}, Case{kPointNet, "32768", "77   "},
                         Case{kPointNet, "0", "0    "}, Case{kPointNet, "000", "0    "},
@@ -155,7 +156,7 @@ TEST(FieldEntryNumberTest, NumbersTakenOrThrownAway) {
     b.keys.Add({key::Esc, key::Esc});
     b.keys.Add(key::Esc);
     b.Run(c.item, "77   ");
-    EXPECT_EQ(b.program.EntryBuffer, c.result) << "item " << c.item << " typed " << c.typed;
+    EXPECT_EQ(b.result, c.result) << "item " << c.item << " typed " << c.typed;
   }
 }
 
@@ -166,14 +167,19 @@ TEST(FieldEntryNumberTest, ANumberThrownAwayShowsTheBoxAgainWithThePreviousValue
   EXPECT_TRUE(test::ScreenShows(b.screen, 3, 40, {" 123   "}));
   EXPECT_TRUE(test::AttrsShow(b.screen, 3, 40, {"1F1F1F1F1F1F1F"}));
   EXPECT_EQ(b.screen.CursorCol(), 41);
-  EXPECT_EQ(b.program.EntryBuffer, "123  ");
+  // Leaving now hands back the previous value, not the number thrown away.
+  Bench left;
+  TypeValue(left, "32768");
+  left.keys.Add({key::Esc, key::Esc});
+  ASSERT_TRUE(left.Run(kPointNet, "123  "));
+  EXPECT_EQ(left.result, "123  ");
 }
 
 TEST(FieldEntryNumberTest, DigitsWithABlankBetweenAreTakenAsTyped) {
   Bench b;
   b.keys.Add({key::Enter, key::CtrlHome, '1', key::Right, '2', key::Enter, key::Esc});
   ASSERT_TRUE(b.Run(kPointNet, "     "));
-  EXPECT_EQ(b.program.EntryBuffer, "1 2  ");
+  EXPECT_EQ(b.result, "1 2  ");
 }
 
 TEST(FieldEntryNumberTest, NumberFieldsRefuseLettersAndBlanks) {
@@ -181,7 +187,7 @@ TEST(FieldEntryNumberTest, NumberFieldsRefuseLettersAndBlanks) {
   b.keys.Add({key::Enter, key::CtrlHome, '4', 'x', ' ', '-', '2', key::Enter, key::Esc});
   const int bells = b.screen.BellCount();
   ASSERT_TRUE(b.Run(kPacketSize, "     "));
-  EXPECT_EQ(b.program.EntryBuffer, "42   ");
+  EXPECT_EQ(b.result, "42   ");
   EXPECT_EQ(b.screen.BellCount() - bells, 3);
 }
 
@@ -190,7 +196,7 @@ TEST(FieldEntryEmptyTest, ItemsFiveToElevenMayBeEmptied) {
     Bench b;
     b.keys.Add({key::Enter, key::CtrlHome, key::Enter, key::Esc});
     ASSERT_TRUE(b.Run(item, item == kPointNet || item == kPacketSize ? "12   " : "C:\\X      "));
-    EXPECT_FALSE(HasNonBlank(b.program.EntryBuffer)) << "item " << item;
+    EXPECT_FALSE(HasNonBlank(b.result)) << "item " << item;
   }
 }
 
@@ -204,7 +210,7 @@ TEST(FieldEntryEmptyTest, ItemsTwelveToSixteenGetThePreviousValueBack) {
     // The text itself is back in the editor: End finds its end.
     b.keys.Add({key::Enter, key::CtrlHome, key::Enter, key::End, 'X', key::Enter, key::Esc});
     ASSERT_TRUE(b.Run(item, "C:\\MAIL   "));
-    EXPECT_EQ(b.program.EntryBuffer, "C:\\MAILX  ") << "item " << item;
+    EXPECT_EQ(b.result, "C:\\MAILX  ") << "item " << item;
   }
 }
 
@@ -217,14 +223,14 @@ TEST(FieldEntryEmptyTest, AnEmptySettingThatMayNotBeEmptiedCanStillBeLeft) {
   EXPECT_TRUE(test::ScreenShows(b.screen, 3, 39, {" MailPath "}));
   b.keys.Add({key::Enter, key::Esc, key::Esc});
   ASSERT_TRUE(b.Run(kMailPath, std::string(41, ' ')));
-  EXPECT_EQ(b.program.EntryBuffer, std::string(41, ' '));
+  EXPECT_EQ(b.result, std::string(41, ' '));
 }
 
 TEST(FieldEntryEditTest, EscInTheEditBoxTakesTheTextAsEdited) {
   Bench b;
   b.keys.Add({key::Enter, 'D', key::Esc, key::Esc});
   ASSERT_TRUE(b.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
-  EXPECT_EQ(b.program.EntryBuffer, CutOrPad("D:\\LOG", 42));
+  EXPECT_EQ(b.result, CutOrPad("D:\\LOG", 42));
 }
 
 TEST(FieldEntryEditTest, OtherExitKeysKeepEditingFromTheFieldStart) {
@@ -235,7 +241,7 @@ TEST(FieldEntryEditTest, OtherExitKeysKeepEditingFromTheFieldStart) {
   b.keys.Type("XY");
   b.keys.Add({key::Ins, key::Tab, 'a', key::Up, key::F(1), key::Right, 'b', key::Enter, key::Esc});
   ASSERT_TRUE(b.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
-  EXPECT_EQ(b.program.EntryBuffer, CutOrPad("ab\\LOGXY", 42));
+  EXPECT_EQ(b.result, CutOrPad("ab\\LOGXY", 42));
 }
 
 TEST(FieldEntryEditTest, PathsRefuseFullStopHyphenAndUnderscoreAndKeepLowerCase) {
@@ -245,23 +251,28 @@ TEST(FieldEntryEditTest, PathsRefuseFullStopHyphenAndUnderscoreAndKeepLowerCase)
   b.keys.Add({key::Enter, key::Esc});
   const int bells = b.screen.BellCount();
   ASSERT_TRUE(b.Run(kMailPath, CutOrPad("C:\\MAIL", 41)));
-  EXPECT_EQ(b.program.EntryBuffer, CutOrPad("c:\\mymailbox1", 41));
+  EXPECT_EQ(b.result, CutOrPad("c:\\mymailbox1", 41));
   EXPECT_EQ(b.screen.BellCount() - bells, 3);
 }
 
 TEST(FieldEntryEditTest, AValueNeverTakenDoesNotReachTheCaller) {
-  // Esc in the edit box takes the text; only the menu's Esc leaves. The
-  // EntryBuffer changes when a value is taken, not while it is edited.
-  Bench b;
-  b.keys.Add({key::Enter, 'Z'});
-  ASSERT_FALSE(b.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
-  EXPECT_EQ(b.program.EntryBuffer, CutOrPad("C:\\LOG", 42));
+  // Esc in the edit box takes the text; only the menu's Esc leaves, and the
+  // caller gets what was taken last.
+  Bench open;
+  open.keys.Add({key::Enter, 'Z'});
+  ASSERT_FALSE(open.Run(kLogPath, CutOrPad("C:\\LOG", 42)));  // still editing: nothing handed back
+  const std::string typed = test::RowText(open.screen, 3, 20, 61);
+  EXPECT_NE(typed, CutOrPad("C:\\LOG", 42));
+
+  Bench left;
+  left.keys.Add({key::Enter, 'Z', key::Esc, key::Esc});
+  ASSERT_TRUE(left.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
+  EXPECT_EQ(left.result, typed);
 }
 
 TEST(FieldEntryScreenTest, MonochromeMarginsTakeOnlyTheForeground) {
   Bench b;
   b.program.MonoMode = 1;
-  b.program.SetColourScheme();
   b.keys.Add(key::Enter);
   ASSERT_FALSE(b.Run(kPointNet, "5    "));
   // Margin, field, margin; the field is EditLine's bright white on blue.
@@ -280,7 +291,6 @@ TEST(FieldEntryScreenTest, SpaceInTheMenuChoosesTheCaption) {
 TEST(FieldEntryScreenTest, HelpShowsItsPageAtRowSixAndAnyKeyReturnsToTheMenu) {
   Bench b;
   b.dir.Write("nv_man.hlp", HelpFileBytes());
-  b.program.FieldHelpPage = 11;
   b.keys.Add({key::Down, key::Enter});
   ASSERT_FALSE(b.Run(kLogPath, CutOrPad("C:\\LOG", 42)));
   EXPECT_TRUE(test::ScreenShows(b.screen, 6, 7, {"\u2554" + test::Repeat(kH, 13), kV + " Help page 11", kBottomLeft + test::Repeat(kH, 13)}));

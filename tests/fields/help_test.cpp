@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "builtin_help.h"
-#include "fields/help_source.h"
 #include "platform/file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
+#include "tools/help_source.h"
 
 namespace nv {
 namespace {

@@ -66,7 +66,7 @@ TEST_P(EditLineKeyTest, TextCursorAndBells) {
   TextScreen s;
   WatchingKeyboard kb(s, c.keys);
   std::string text = c.text;
-  EXPECT_EQ(EditLine(s, kb, kUpper, text, kRow, kCol, kAttr, 0, c.exitKeys), c.result);
+  EXPECT_EQ(EditLine(s, kb, text, {.allowed = kUpper, .row = kRow, .column = kCol, .attr = kAttr, .exitKeys = c.exitKeys}), c.result);
   EXPECT_EQ(text, c.after);
   EXPECT_TRUE(test::ScreenShows(s, kRow, kCol, {c.after}));
   EXPECT_EQ(s.BellCount(), c.bells);
@@ -140,7 +140,7 @@ TEST(EditLineTest, EveryExitKeyGivesItsIndex) {
     TextScreen s;
     ScriptedKeyboard kb({code});
     std::string text = "x";
-    EXPECT_EQ(EditLine(s, kb, kUpper, text, 1, 1, kAttr, 0, 0), index) << "key " << code;
+    EXPECT_EQ(EditLine(s, kb, text, {.allowed = kUpper, .row = 1, .column = 1, .attr = kAttr, .exitKeys = 0}), index) << "key " << code;
     EXPECT_EQ(s.BellCount(), 0);
   }
   EXPECT_EQ(kExitKeys.size(), 51u);
@@ -166,7 +166,7 @@ TEST_P(EditLineAttrTest, FieldClearedInTheSwappedColours) {
   s.Print("xxxxxxxxxxxxxx");
   ScriptedKeyboard kb({key::Esc});
   std::string text = "AB CD ";
-  EditLine(s, kb, kUpper, text, kRow, kCol, GetParam().given, 0, 0);
+  EditLine(s, kb, text, {.allowed = kUpper, .row = kRow, .column = kCol, .attr = GetParam().given, .exitKeys = 0});
   const std::string f = GetParam().shown;
   EXPECT_TRUE(test::ScreenShows(s, kRow, kCol - 2, {"xxAB CD xxxxxx"}));
   EXPECT_TRUE(test::AttrsShow(s, kRow, kCol - 2, {"4E4E" + f + f + f + f + f + f + "4E4E"}));
@@ -183,7 +183,7 @@ TEST(EditLineTest, CursorRestoredAtTheEnd) {
   s.SetCursorShape({1, 2});
   WatchingKeyboard kb(s, {key::Ins, 'A', key::Right, key::Esc});
   std::string text = "  ";
-  EditLine(s, kb, kUpper, text, kRow, kCol, kAttr, 0, 0);
+  EditLine(s, kb, text, {.allowed = kUpper, .row = kRow, .column = kCol, .attr = kAttr, .exitKeys = 0});
   EXPECT_EQ(s.CursorRow(), 5);
   EXPECT_EQ(s.CursorCol(), 7);
   EXPECT_EQ(s.GetCursorShape(), (CursorShape{1, 2}));
@@ -208,7 +208,7 @@ TEST_P(EditLineShapeTest, ShapeOfTheModeWhileWaitingForKeys) {
   // end in the mode's shape.
   WatchingKeyboard kb(s, {key::Ins, 'A', key::CtrlHome, key::Del, key::Ins, 'B', key::CtrlEnd, key::Esc});
   std::string text = "XY        ";
-  EditLine(s, kb, kUpper, text, kRow, kCol, kAttr, 0, 0);
+  EditLine(s, kb, text, {.allowed = kUpper, .row = kRow, .column = kCol, .attr = kAttr, .exitKeys = 0});
   const CursorShape o = GetParam().overwrite, i = GetParam().insert;
   const std::vector<CursorShape> expected = {o, i, i, i, i, o, o, o};
   ASSERT_EQ(kb.seen.size(), expected.size());
@@ -224,7 +224,7 @@ TEST(EditLineTest, FieldEndingOnTheLastColumn) {
   TextScreen s;
   WatchingKeyboard kb(s, {key::End, 'X', key::Left, 'Y', key::Esc});
   std::string text = "ABCDE";
-  EXPECT_EQ(EditLine(s, kb, kUpper, text, 3, 76, kAttr, 0, 0), 0);
+  EXPECT_EQ(EditLine(s, kb, text, {.allowed = kUpper, .row = 3, .column = 76, .attr = kAttr, .exitKeys = 0}), 0);
   EXPECT_EQ(text, "ABCDY");
   EXPECT_TRUE(test::ScreenShows(s, 3, 76, {"ABCDY"}));
   EXPECT_EQ(kb.seen[1].col, 80);  // behind the end the cursor stays on the last column

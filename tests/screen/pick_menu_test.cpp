@@ -42,7 +42,7 @@ TEST_P(PickMenuKeyTest, ResultBellsAndBar) {
   TextScreen s;
   ScriptedKeyboard kb(c.keys);
   const int n = static_cast<int>(c.items.size());
-  EXPECT_EQ(PickMenu(s, kb, n, c.items.data(), 0, 10, kNormal, c.hotAttr, kBar), c.result);
+  EXPECT_EQ(PickMenu(s, kb, c.items, {.row = 0, .column = 10, .normalAttr = kNormal, .hotAttr = c.hotAttr, .barAttr = kBar}), c.result);
   EXPECT_EQ(s.BellCount(), c.bells);
   EXPECT_EQ(kb.Remaining(), 0u) << "the menu ended before its last key";
   for (int i = 1; i <= n && i <= TextScreen::kRows; ++i) {
@@ -102,7 +102,7 @@ TEST(PickMenuTest, ItemsDrawnAsLongAsTheirTextsWithHotLetters) {
   s.ClearSegment(5, 1, 80, 0x11);
   const std::vector<std::string> items = {" Configure ", " Norva ", " Exit"};
   ScriptedKeyboard kb({key::Down, key::Esc});
-  EXPECT_EQ(PickMenu(s, kb, 3, items.data(), 2, 10, kNormal, kHot, kBar), 0);
+  EXPECT_EQ(PickMenu(s, kb, items, {.row = 2, .column = 10, .normalAttr = kNormal, .hotAttr = kHot, .barAttr = kBar}), 0);
   EXPECT_TRUE(test::ScreenShows(s, 3, 10, {"  Configure   ", "  Norva       ", "  Exit        "}));
   EXPECT_TRUE(test::AttrsShow(s, 3, 10,
                               {"11" + std::string("0E") + Repeat("07", 10) + "1111",
@@ -117,7 +117,7 @@ TEST(PickMenuTest, ChosenItemStaysUnderTheBar) {
   TextScreen s;
   const std::vector<std::string> items = {" Configure ", " Norva ", " Exit"};
   ScriptedKeyboard kb({key::Down, key::Down, key::Enter});
-  EXPECT_EQ(PickMenu(s, kb, 3, items.data(), 2, 10, kNormal, kHot, kBar), 3);
+  EXPECT_EQ(PickMenu(s, kb, items, {.row = 2, .column = 10, .normalAttr = kNormal, .hotAttr = kHot, .barAttr = kBar}), 3);
   EXPECT_TRUE(test::AttrsShow(s, 3, 11,
                               {"0E" + Repeat("07", 10), "0E" + Repeat("07", 7),
                                Repeat("4F", 5) + "0707"}));
@@ -132,7 +132,7 @@ TEST(PickMenuTest, EmptyItemIsNotDrawn) {
   s.Print("untouched");
   const std::vector<std::string> items = {" One", "", " Three"};
   ScriptedKeyboard kb({key::Down, key::Enter});
-  EXPECT_EQ(PickMenu(s, kb, 3, items.data(), 2, 10, kNormal, kHot, kBar), 2);
+  EXPECT_EQ(PickMenu(s, kb, items, {.row = 2, .column = 10, .normalAttr = kNormal, .hotAttr = kHot, .barAttr = kBar}), 2);
   EXPECT_TRUE(test::ScreenShows(s, 3, 11, {" One     ", "untouched", " Three   "}));
   // Hot letters are off: every character in the normal colour.
   EXPECT_TRUE(test::AttrsShow(s, 3, 11, {Repeat("07", 4), Repeat("11", 9), Repeat("07", 6)}));
@@ -144,7 +144,7 @@ TEST(PickMenuTest, ItemPastTheRightEdgeIsCut) {
   TextScreen s;
   const std::vector<std::string> items = {" abcdefgh", " ijklmnop"};
   ScriptedKeyboard kb({key::Enter});
-  EXPECT_EQ(PickMenu(s, kb, 2, items.data(), 2, 75, kNormal, kHot, kBar), 1);
+  EXPECT_EQ(PickMenu(s, kb, items, {.row = 2, .column = 75, .normalAttr = kNormal, .hotAttr = kHot, .barAttr = kBar}), 1);
   EXPECT_TRUE(test::ScreenShows(s, 3, 76, {" abcd", " ijkl"}));
   EXPECT_EQ(s.CursorRow(), 3);
   EXPECT_EQ(s.CursorCol(), 80);
@@ -159,7 +159,7 @@ class PickMenuBarTest : public ::testing::TestWithParam<BarCase> {};
 TEST_P(PickMenuBarTest, BarWithoutBackgroundIsInverted) {
   TextScreen s;
   ScriptedKeyboard kb({key::Enter});
-  EXPECT_EQ(PickMenu(s, kb, 3, kMailers.data(), 2, 18, 0x0F, 0x0F, GetParam().given), 1);
+  EXPECT_EQ(PickMenu(s, kb, kMailers, {.row = 2, .column = 18, .normalAttr = 0x0F, .hotAttr = 0x0F, .barAttr = GetParam().given}), 1);
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02X", GetParam().shown);
   EXPECT_TRUE(test::AttrsShow(s, 3, 19, {Repeat(hex, 12), Repeat("0F", 12)}));

@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "app/transfer.h"
 #include "config/control_file.h"
+#include "config/nvm_cfg.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 #include "shell/run.h"
-#include "shell/transfer.h"
 #include "support/harness.h"
 #include "support/record_invariants.h"
 

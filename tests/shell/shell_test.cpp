@@ -2,8 +2,8 @@
 // selection, the settings menu and the Save/Quit dialog.
 #include <gtest/gtest.h>
 
+#include "app/main_screen.h"
 #include "platform/keys.h"
-#include "shell/main_screen.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 

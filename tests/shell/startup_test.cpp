@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program.h"
+#include "config/nvm_cfg.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
-#include "shell/nvm_cfg.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 
@@ -59,7 +59,7 @@ TEST(StartUpTest, MissingNvmCfgIsCreatedWithFrontDoor) {
   ASSERT_TRUE(StartUp(s.program, ""));
   EXPECT_EQ(s.program.MailerChoice, kFrontDoor);
   EXPECT_EQ(s.dir.Read("NVM.CFG"), std::string("\x20\x31\x20\x0D\x0A"));
-  EXPECT_EQ(s.program.ControlFileMissing, 1);
+  EXPECT_EQ(s.dir.List(), (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT"}));  // no control file made
   EXPECT_EQ(s.program.Settings.LockState, kNo);
   EXPECT_EQ(s.program.Settings.ZoneStripState, kNo);
   EXPECT_EQ(s.program.Settings.UseLogState, kNo);
@@ -70,11 +70,11 @@ TEST(StartUpTest, NvmCfgIsReadCaseBlind) {
   StartedProgram s;
   s.dir.Write("quickcfg.dat", test::QuickCfgBytes({}));
   s.dir.Write("nvm.cfg", " 3 \r\n");
-  s.dir.Write("Norva.Ctl", "");
+  s.dir.Write("Norva.Ctl", "USELOG\r\n");
   ASSERT_TRUE(StartUp(s.program, "m"));
   EXPECT_EQ(s.program.MonoMode, 1);
   EXPECT_EQ(s.program.MailerChoice, kDBridge);
-  EXPECT_EQ(s.program.ControlFileMissing, 0);
+  EXPECT_EQ(s.program.Settings.UseLogState, kYes);  // the control file was found and read
   EXPECT_EQ(s.dir.List().size(), 3u);  // nothing new was created
 }
 

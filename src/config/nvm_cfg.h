@@ -9,6 +9,11 @@ namespace nv {
 
 class FileSystem;
 
+// The mailers, by the number the file holds.
+constexpr std::int16_t kFrontDoor = 1;
+constexpr std::int16_t kBinkley = 2;
+constexpr std::int16_t kDBridge = 3;
+
 // The file's contents for a number: a blank (or "-"), the digits, a blank, CR LF.
 std::string FormatMailerChoice(std::int16_t choice);
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "app/program.h"
 #include "config/settings_record.h"
-#include "shell/program.h"
 
 namespace nv::test {
 

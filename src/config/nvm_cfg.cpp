@@ -1,4 +1,4 @@
-#include "shell/nvm_cfg.h"
+#include "config/nvm_cfg.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "config/node_display.h"
+#include "editors/node_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/keys.h"
-#include "shell/program.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
 

@@ -55,8 +55,6 @@ std::vector<std::string> ChildEnvironment(const std::string& term) {
 
 }  // namespace
 
-std::filesystem::path BuiltNvman() { return std::filesystem::path(NVMAN_BINARY_DIR) / "nvman"; }
-
 int ExitCode(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
   if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);

@@ -1,6 +1,6 @@
-// The one-line edit boxes of the archive statements: a framed box hanging
-// from the double line on row 2, a field on row 3 with a margin cell on each
-// side, and EditLine running until Esc or Enter.
+// The one-line edit box of every value the operator types: a framed box
+// hanging from the double line on row 2, a field on row 3 with a margin cell
+// on each side, and EditLine running until Esc or Enter.
 #pragma once
 
 #include <string>
@@ -19,9 +19,11 @@ struct EditBox {
   int Right() const { return fieldColumn + width + 1; }
 };
 
-// The field column of a width, centred as the field entry frame centres its
-// fields: the whole number nearest to (37 - width) / 2 + 22, a half going to
-// the even neighbour.
+// n / 2 rounded to the nearest whole number, a half to the even neighbour.
+int HalfRoundedToEven(int n);
+
+// The field column of a width, centred on the screen: the whole number
+// nearest to (37 - width) / 2 + 22, a half going to the even neighbour.
 int CentredFieldColumn(int width);
 
 // Restores the main screen with " Norva " highlighted and draws the box, its

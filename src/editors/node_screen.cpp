@@ -1,15 +1,14 @@
-#include "config/node_display.h"
+#include "editors/node_screen.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/main_screen.h"
+#include "app/program.h"
 #include "config/bbs_config.h"
 #include "fields/help.h"
 #include "platform/text_screen.h"
-#include "screen/attr.h"
 #include "screen/box.h"
-#include "shell/main_screen.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {
@@ -17,22 +16,12 @@ namespace {
 constexpr int kTop = 2, kLeft = 13, kBottom = 14, kRight = 66;
 constexpr int kHelpPage = 1, kHelpTop = 15;
 
-// In colour mode the background is set to black as well; in monochrome mode
-// only the foreground changes.
-void AddressColour(Program& p, int fg) {
-  if (p.MonoMode) {
-    p.screen.SetForeground(fg);
-  } else {
-    p.screen.SetColour(fg, 0);
-  }
-}
-
 }  // namespace
 
 void PrintAddressField(Program& p, std::string_view label, int number) {
-  AddressColour(p, 11);
+  p.SetTextColour(11, 0);
   p.screen.Print(label);
-  AddressColour(p, 15);
+  p.SetTextColour(15, 0);
   // Right-aligned in five positions and a blank. A number below -9999 needs
   // six: it takes the blank too, so the row keeps its width and the value is
   // shown whole (every label begins with a blank, which keeps them apart).
@@ -41,16 +30,14 @@ void PrintAddressField(Program& p, std::string_view label, int number) {
   std::string shown(text);
   if (shown.size() < 6) shown += ' ';
   p.screen.Print(shown);
-  AddressColour(p, 0);
+  p.SetTextColour(0, 0);
 }
 
 Transfer ShowNodeAddresses(Program& p) {
   NodeAddresses& table = p.Settings.AddressTable;
   ReadBbsConfig(p.files, table);
-  // Red on black with the black shadow in both modes: this screen keeps to
-  // the values of the colour scheme's box entries without setting it.
-  DrawBox(p.screen, kTop, kLeft, kBottom, kRight, 2, static_cast<std::uint8_t>(MakeAttr(4, 0)),
-          static_cast<std::uint8_t>(MakeAttr(7, 0)), 0);
+  const ColourScheme c = p.Colours();
+  DrawBox(p.screen, kTop, kLeft, kBottom, kRight, 2, c.BoxAttr, c.ShadowAttr);
   DrawJunction(p, kTop, kLeft);
   DrawJunction(p, kTop, kRight);
   for (int slot = 1; slot <= kAddressSlots; ++slot) {
@@ -61,8 +48,7 @@ Transfer ShowNodeAddresses(Program& p) {
     PrintAddressField(p, " Point: ", table.Point[slot]);
     p.screen.PrintLine("");
   }
-  ShowHelp(p, kHelpPage, kHelpTop);
-  WaitForKey(p);
+  ShowHelpAndWait(p, kHelpPage, kHelpTop);
   RestoreMainScreen(p, kNorvaItem);
   return {ScreenId::Settings};
 }

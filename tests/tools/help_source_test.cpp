@@ -1,4 +1,4 @@
-#include "fields/help_source.h"
+#include "tools/help_source.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -14,15 +14,12 @@
 
 namespace nv::test {
 
-// The nvman this test build made.
-std::filesystem::path BuiltNvman();
-
 class TerminalProcess {
  public:
   enum class Stream { Terminal, Pipe, DevNull, Closed };
 
   struct Options {
-    std::filesystem::path program = BuiltNvman();
+    std::filesystem::path program;
     std::vector<std::string> args;
     std::filesystem::path directory;  // the working directory
     Stream in = Stream::Terminal;

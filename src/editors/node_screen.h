@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/transfer.h"
+#include "app/transfer.h"
 
 namespace nv {
 

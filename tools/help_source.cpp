@@ -1,10 +1,10 @@
-#include "fields/help_source.h"
+#include "tools/help_source.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "fields/help.h"
+#include "config/help_file.h"
 #include "platform/file_system.h"
 
 namespace nv {

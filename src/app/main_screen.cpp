@@ -1,12 +1,12 @@
-#include "shell/main_screen.h"
+#include "app/main_screen.h"
 
 #include <array>
 #include <string>
 
+#include "app/program.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 
 namespace nv {
 namespace {
@@ -16,15 +16,6 @@ struct BarItem {
   int column;
 };
 constexpr std::array<BarItem, 4> kBar = {{{"", 0}, {" Configure ", 20}, {" Norva ", 40}, {" Exit ", 60}}};
-
-// In monochrome mode the screens set only the foreground colour.
-void Colour(Program& p, int fg, int bg) {
-  if (p.MonoMode) {
-    p.screen.SetForeground(fg);
-  } else {
-    p.screen.SetColour(fg, bg);
-  }
-}
 
 // The trapped key numbers, in the order the menu bar switches them.
 constexpr std::array<int, 6> kTrapOrder = {12, 13, 15, 16, 17, 18};
@@ -39,15 +30,15 @@ void MoveHighlight(Program& p, int item) {
 
 void DrawTitleScreen(Program& p) {
   TextScreen& s = p.screen;
-  Colour(p, 0, 0);
+  p.SetTextColour(0, 0);
   s.ClearScreen();
-  Colour(p, 4, 0);
+  p.SetTextColour(4, 0);
   s.Locate(2, 1);
   s.Print(std::string(80, static_cast<char>(0xCD)));
-  Colour(p, 7, 0);
+  p.SetTextColour(7, 0);
   s.Locate(3, 1);
   s.Print(std::string(21 * 80, static_cast<char>(0xB0)));
-  Colour(p, 4, 0);
+  p.SetTextColour(4, 0);
   s.Print(std::string(80, static_cast<char>(0xCD)));
   // Black on bright white; monochrome shows the title bright white on black.
   p.MonoMode ? s.SetForeground(15) : s.SetColour(0, 15);
@@ -56,14 +47,14 @@ void DrawTitleScreen(Program& p) {
   s.Locate(17, 23);
   s.PrintLine(kNotice);
   if (!p.MonoMode) s.CopyPage(0, 1);
-  Colour(p, 0, 0);
+  p.SetTextColour(0, 0);
 }
 
 void DrawMenuBar(Program& p) {
   TextScreen& s = p.screen;
   for (int item = 1; item <= 3; ++item) {
     s.Locate(1, kBar[item].column);
-    Colour(p, 14, 0);
+    p.SetTextColour(14, 0);
     s.Print(kBar[item].text.substr(0, 2));
     s.SetForeground(3);
     s.PrintLine(kBar[item].text.substr(2));
@@ -72,7 +63,7 @@ void DrawMenuBar(Program& p) {
 
 void HighlightMenuBarItem(Program& p, int item) {
   TextScreen& s = p.screen;
-  Colour(p, 15, 4);
+  p.SetTextColour(15, 4);
   s.Locate(1, kBar[item].column);
   s.Print(kBar[item].text);
   s.SetColour(0, 0);
