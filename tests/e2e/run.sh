@@ -4,7 +4,8 @@
 # screen back with capture-pane (-e for the colours).
 #
 # Usage: tests/e2e/run.sh [path to nvman]   (default: build/nvman)
-# Prints a line per check and a closing "N passed, N failed" line; the exit
+# ctest runs it on the build's nvman (so tools/test.sh does), and
+# tools/package.sh on the nvman of the Debian package. Prints a line per check and a closing "N passed, N failed" line; the exit
 # status is not 0 when a check failed. Journeys that need screens the program
 # does not have yet say so and are counted as skipped.
 set -uo pipefail
