@@ -25,9 +25,11 @@ set(CPACK_PACKAGE_NAME nvman)
 set(CPACK_PACKAGE_CONTACT "nvman maintainers <maintainers@nvman.invalid>" CACHE STRING
     "The package's maintainer, name and address")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration manager for the Norva echomail processor")
-set(CPACK_PACKAGE_DESCRIPTION "Norva Manager edits norva.ctl, the control file of the Norva \
-echomail processor of a QuickBBS board in a FidoNet network, through a menu bar, \
-pop-up lists and one-line edit fields on an 80 x 25 text screen, in any terminal.")
+# Lines of at most 80 columns, as dpkg shows them.
+set(CPACK_PACKAGE_DESCRIPTION "Norva Manager edits norva.ctl, the control file of the Norva echomail
+processor of a QuickBBS board in a FidoNet network, through a menu bar,
+pop-up lists and one-line edit fields on an 80 x 25 text screen, in any
+terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
