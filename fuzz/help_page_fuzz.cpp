@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
+#include "support/memory_files.h"
 
 namespace {
 
@@ -22,27 +23,6 @@ void Broken(const char* what, int page, int topRow) {
   std::fprintf(stderr, "broken property: %s (page %d, top row %d)\n", what, page, topRow);
   std::abort();
 }
-
-// One file, in memory.
-class OneFile : public nv::FileSystem {
- public:
-  explicit OneFile(std::string data) : data_(std::move(data)) {}
-  bool Exists(std::string_view name) override { return name == nv::kHelpFileName; }
-  std::string ReadFile(std::string_view) override { return data_; }
-  std::string ReadBlock(std::string_view, std::uint64_t offset, std::size_t size) override {
-    std::string block(size, '\0');
-    if (offset < data_.size()) {
-      const std::size_t have = std::min<std::uint64_t>(size, data_.size() - offset);
-      block.replace(0, have, data_, static_cast<std::size_t>(offset), have);
-    }
-    return block;
-  }
-  void ReplaceFile(std::string_view, std::string_view) override { std::abort(); }  // help is only read
-  void CreateIfMissing(std::string_view) override {}
-
- private:
-  std::string data_;
-};
 
 void Check(nv::Program& p, const std::string& file, int page, int topRow) {
   nv::ShowHelp(p, page, topRow);
@@ -71,7 +51,9 @@ void Check(nv::Program& p, const std::string& file, int page, int topRow) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
-  OneFile files(file);
+  nv::test::MemoryFiles files;
+  files.Put(nv::kHelpFileName, file);
+  files.onReplace = [](std::string_view, std::string_view) { std::abort(); };  // help is only read
   nv::TextScreen screen;
   nv::ScriptedKeyboard keys;
   nv::Program p(screen, keys, files);

@@ -6,6 +6,8 @@
 // saved and to the same bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +18,15 @@
 #include <vector>
 
 #include "app/program.h"
+#include "config/bbs_config.h"
 #include "config/control_file.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"
+#include "support/key_list.h"
+#include "support/memory_files.h"
 #include "support/record_invariants.h"
 
 namespace {
@@ -29,63 +34,6 @@ namespace {
 void Broken(const std::string& what) {
   std::fprintf(stderr, "broken property: %s\n", what.c_str());
   std::abort();
-}
-
-std::string Upper(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
-// Files in memory, named without regard to letter case.
-class MemoryFiles : public nv::FileSystem {
- public:
-  std::map<std::string, std::string> files;  // by upper-case name
-  nv::Program* program = nullptr;
-  int saves = 0;
-
-  bool Exists(std::string_view name) override { return !name.empty() && files.count(Upper(name)) != 0; }
-  std::string ReadFile(std::string_view name) override { return Find(name); }
-  std::string ReadBlock(std::string_view name, std::uint64_t offset, std::size_t size) override {
-    const std::string& data = Find(name);
-    std::string block(size, '\0');
-    if (offset < data.size()) {
-      const std::size_t have = static_cast<std::size_t>(std::min<std::uint64_t>(size, data.size() - offset));
-      block.replace(0, have, data, static_cast<std::size_t>(offset), have);
-    }
-    return block;
-  }
-  void ReplaceFile(std::string_view name, std::string_view contents) override {
-    files[Upper(name)] = std::string(contents);
-    if (Upper(name) != "NORVA.CTL") return;
-    ++saves;
-    nv::SettingsRecord back;
-    nv::ParseControlFile(contents, back);
-    if (nv::FormatControlFile(back) != contents) Broken("a saved control file does not read back to the same bytes");
-    if (program && !nv::test::SameSavedSettings(program->Settings, back)) {
-      Broken("a saved control file reads back to another record");
-    }
-  }
-  void CreateIfMissing(std::string_view name) override { files.try_emplace(Upper(name)); }
-
- private:
-  const std::string& Find(std::string_view name) {
-    auto it = files.find(Upper(name));
-    if (it == files.end()) throw nv::FileError(std::string(name), "could not be opened (No such file or directory)");
-    return it->second;
-  }
-};
-
-std::vector<int> ExtendedKeys() {
-  namespace k = nv::key;
-  std::vector<int> keys = {k::ShiftTab, k::Home, k::Up,  k::PgUp, k::Left,    k::Right,   k::End,
-                           k::Down,     k::PgDn, k::Ins, k::Del,  k::CtrlEnd, k::CtrlHome};
-  for (int n = 1; n <= 10; ++n) {
-    for (int c : {k::F(n), k::ShiftF(n), k::CtrlF(n), k::AltF(n)}) keys.push_back(c);
-  }
-  return keys;
 }
 
 // Checks the program before it is handed each key.
@@ -102,43 +50,56 @@ class CheckingKeyboard : public nv::ScriptedKeyboard {
   }
 };
 
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// A saved control file reads back to the same bytes and to the record saved.
 class Watch : public nv::RunObserver {
  public:
-  Watch(CheckingKeyboard& keys, MemoryFiles& files) : keys_(keys), files_(files) {}
+  Watch(CheckingKeyboard& keys, nv::test::MemoryFiles& files) : keys_(keys) {
+    files.onReplace = [this](std::string_view name, std::string_view contents) {
+      if (!SameName(name, "NORVA.CTL")) return;
+      const std::string fault = nv::test::SavedControlFileFault(contents, program_ ? &program_->Settings : nullptr);
+      if (!fault.empty()) Broken(fault);
+    };
+  }
   void ProgramCreated(nv::Program& p) override {
     keys_.program = &p;
-    files_.program = &p;
+    program_ = &p;
   }
 
  private:
   CheckingKeyboard& keys_;
-  MemoryFiles& files_;
+  nv::Program* program_ = nullptr;
 };
 
 std::string QuickCfg() {
-  std::string bytes(1421, '\0');
-  const int zone[] = {2, 2, 1}, net[] = {280, 4401, 100}, node[] = {1, 0, 5}, point[] = {0, 0, 7};
+  nv::NodeAddresses table;
+  const std::int16_t zone[] = {2, 2, 1}, net[] = {280, 4401, 100}, node[] = {1, 0, 5}, point[] = {0, 0, 7};
   for (int i = 0; i < 3; ++i) {
-    for (auto [offset, value] : {std::pair{1333, zone[i]}, {1355, net[i]}, {1377, node[i]}, {1399, point[i]}}) {
-      bytes[static_cast<std::size_t>(offset + 2 * i)] = static_cast<char>(value & 0xFF);
-      bytes[static_cast<std::size_t>(offset + 2 * i + 1)] = static_cast<char>(value >> 8);
-    }
+    table.Zone[i + 1] = zone[i];
+    table.Net[i + 1] = net[i];
+    table.Node[i + 1] = node[i];
+    table.Point[i + 1] = point[i];
   }
-  return bytes;
+  return nv::FormatBbsConfig(table);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::vector<int> kExtended = ExtendedKeys();
+  static const std::vector<int> kExtended = nv::test::ExtendedKeys();
   static const std::string kQuickCfg = QuickCfg();
   FuzzedDataProvider in(data, size);
 
-  MemoryFiles files;
-  files.files["QUICKCFG.DAT"] = kQuickCfg;
-  files.files["NVM.CFG"] = " " + std::to_string(in.ConsumeIntegralInRange<int>(1, 3)) + " \r\n";
+  nv::test::MemoryFiles files;
+  files.Put("QUICKCFG.DAT", kQuickCfg);
+  files.Put("NVM.CFG", " " + std::to_string(in.ConsumeIntegralInRange<int>(1, 3)) + " \r\n");
   const bool mono = in.ConsumeBool();
-  files.files["NORVA.CTL"] = in.ConsumeRandomLengthString(4096);
+  files.Put("NORVA.CTL", in.ConsumeRandomLengthString(4096));
 
   CheckingKeyboard keys;
   const std::vector<std::uint8_t> rest = in.ConsumeRemainingBytes<std::uint8_t>();

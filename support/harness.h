@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
@@ -45,6 +46,17 @@ std::string QuickCfgBytes(const std::vector<Address>& addresses);
 // line; pages not given are blank.
 std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages);
 
+// A program without start-up in a scratch directory, for tests that run one
+// screen, or a piece of one, on a record they fill themselves.
+struct ProgramBench {
+  ScratchDir dir;
+  TextScreen screen;
+  ScriptedKeyboard keys;
+  DirectoryFileSystem files{dir.Path()};
+  Program program{screen, keys, files};
+};
+
+// A whole program in a scratch directory, run from start-up.
 class ProgramHarness {
  public:
   ProgramHarness() : files(dir.Path()) {}

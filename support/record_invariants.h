@@ -6,9 +6,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/program.h"
+#include "config/control_file.h"
 #include "config/settings_record.h"
 
 namespace nv::test {
@@ -90,6 +92,17 @@ inline bool SameSavedSettings(const SettingsRecord& a, const SettingsRecord& b) 
     if (!(a.Packers[i] == b.Packers[i])) return false;
   }
   return true;
+}
+
+// The first fault of a saved control file, or an empty text when it has none:
+// it must read back to the same bytes and, when saved is given, to a record
+// that holds every setting saved carried.
+inline std::string SavedControlFileFault(std::string_view contents, const SettingsRecord* saved) {
+  SettingsRecord back;
+  ParseControlFile(contents, back);
+  if (FormatControlFile(back) != contents) return "the saved control file does not read back to the same file";
+  if (saved && !SameSavedSettings(*saved, back)) return "the saved control file reads back to another record";
+  return {};
 }
 
 }  // namespace nv::test

@@ -100,20 +100,22 @@ std::string GoldenPicture(const TextScreen& screen, int page) {
 ::testing::AssertionResult MatchesGolden(const TextScreen& screen, const std::string& goldenPath) {
   const std::string actual = GoldenPicture(screen);
   std::ifstream in(goldenPath, std::ios::binary);
+  std::stringstream expected;
+  if (in) expected << in.rdbuf();
+  if (in && expected.str() == actual) return ::testing::AssertionSuccess();
+  // On purpose only: a missing or differing picture is written, and the test
+  // still fails, so that a person reviews the change before committing it.
+  if (std::getenv("NVMAN_WRITE_GOLDEN")) {
+    std::ofstream(goldenPath, std::ios::binary) << actual;
+    return ::testing::AssertionFailure() << "wrote golden picture " << goldenPath << "; review it with git diff";
+  }
   if (!in) {
-    // A missing golden picture is written when asked, for a person to check.
-    if (std::getenv("NVMAN_WRITE_GOLDEN")) {
-      std::ofstream(goldenPath, std::ios::binary) << actual;
-      return ::testing::AssertionFailure() << "wrote new golden picture " << goldenPath << "; check it";
-    }
     return ::testing::AssertionFailure() << "no golden picture " << goldenPath
                                          << " (set NVMAN_WRITE_GOLDEN=1 to write one)" << "\n" << actual;
   }
-  std::stringstream expected;
-  expected << in.rdbuf();
-  if (expected.str() == actual) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "screen differs from " << goldenPath << "\nExpected:\n"
-                                       << expected.str() << "\nActual:\n" << actual;
+  return ::testing::AssertionFailure() << "screen differs from " << goldenPath
+                                       << " (NVMAN_WRITE_GOLDEN=1 rewrites it)\nExpected:\n" << expected.str()
+                                       << "\nActual:\n" << actual;
 }
 
 }  // namespace nv::test

@@ -35,6 +35,8 @@ std::string AttrPicture(const TextScreen& screen, int page = 0);
 
 // A whole page against a golden picture: 25 text lines, a line "--", 25 attribute lines.
 std::string GoldenPicture(const TextScreen& screen, int page = 0);
+// NVMAN_WRITE_GOLDEN=1 in the environment writes a missing or differing
+// picture (the check still fails, for the picture to be reviewed).
 ::testing::AssertionResult MatchesGolden(const TextScreen& screen, const std::string& goldenPath);
 
 }  // namespace nv::test

@@ -25,7 +25,7 @@ struct NodeAddresses {
 };
 
 // Index 0 of every table exists but is never used, so that the numbers of
-// the code are the numbers of the design.
+// the code are the numbers the menus and the files count by.
 struct SettingsRecord {
   TextField NodeLine{255};
   TextField LockLine{4};

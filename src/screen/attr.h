@@ -6,7 +6,7 @@
 namespace nv {
 
 // fg + (bg AND 15) x 16. The foreground is not masked: above 15 it carries
-// into the background bits, as the original's callers may rely on.
+// into the background bits.
 std::int16_t MakeAttr(std::int16_t fg, std::int16_t bg);
 
 }  // namespace nv

@@ -5,9 +5,10 @@
 #
 # Usage: tests/e2e/run.sh [path to nvman]   (default: build/nvman)
 # ctest runs it on the build's nvman (so tools/test.sh does), and
-# tools/package.sh on the nvman of the Debian package. Prints a line per check and a closing "N passed, N failed" line; the exit
-# status is not 0 when a check failed. Journeys that need screens the program
-# does not have yet say so and are counted as skipped.
+# tools/package.sh on the nvman of the Debian package. Prints a line per check
+# and a closing "N passed, N failed" line; the exit status is not 0 when a
+# check failed. A journey that does not find a screen it expects fails there,
+# showing the screen it found.
 set -uo pipefail
 export LC_ALL=C.UTF-8
 
@@ -24,7 +25,7 @@ sock="$work/tmux.sock"
 tm() { tmux -S "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 
-passed=0 failed=0 skipped=0
+passed=0 failed=0
 journey=""
 pass() { passed=$((passed + 1)); echo "  ok    $journey: $1"; }
 fail() {
@@ -32,7 +33,6 @@ fail() {
   echo "  FAIL  $journey: $1"
   [ $# -lt 2 ] || printf '%s\n' "$2" | sed 's/^/          /'
 }
-skip() { skipped=$((skipped + 1)); echo "  skip  $journey: $1"; }
 begin() { journey=$1; echo "$journey"; }
 
 # check DESCRIPTION GOT WANT
@@ -321,7 +321,7 @@ wait_until 5 'row_is 1 "$menu_bar"'
 original=$(snapshot)
 keys E
 if [ "$(cells_text 3 60 65)|$(cells_text 4 60 65)" != " Save | Quit " ]; then
-  skip "the Save/Quit list is not drawn yet"
+  fail "the Save/Quit list is not there" "$(screen_text)"
 else
   keys Down
   keys Enter
@@ -342,14 +342,14 @@ start edit
 wait_until 5 'row_is 1 "$menu_bar"'
 keys N
 if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
-  skip "the settings menu is not drawn yet"
+  fail "the settings menu is not there" "$(screen_text)"
 else
   keys Down Down Down Down Down Down Down Down Down
   check "Down nine times: LogPath under the bar" "$(attr_at 12 34)" "4F"
   keys Enter
   keys Enter
   if [ "$(cells_text 3 20 25)" != 'C:\LOG' ]; then
-    skip "the edit box of LogPath is not there yet" "$(screen_text)"
+    fail "the edit box of LogPath is not there" "$(screen_text)"
   else
     check "the edit box shows the value, cursor at its start" "$(cells_text 3 20 25) $(cursor)" 'C:\LOG 3,20'
     # Every exit key but Esc and Enter puts the cursor back at the field's start.
@@ -459,7 +459,7 @@ wait_until 5 'row_is 1 "$menu_bar"'
 title=$(pane '#{pane_title}')
 keys N
 if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
-  skip "the settings menu is not drawn yet"
+  fail "the settings menu is not there" "$(screen_text)"
 else
   keys Down Down Down Down Down Down Down Down Down Enter Enter
   check "the value shows its control bytes as glyphs" "$(cells_text 3 20 36)" 'C:←]2;owned•←[2J☺'
@@ -597,5 +597,5 @@ else
 fi
 
 echo
-echo "$passed passed, $failed failed, $skipped skipped"
+echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -335,11 +335,9 @@ TEST(ArchiversTest, HelpShowsItsPageAtRowThreeUntilAKey) {
 
 TEST(ArchiversTest, TheEditorsLeaveOnlyByEscInTheArchiverList) {
   for (auto* editor : {&ArchiverSelection, &ArcCommandEditor}) {
-    test::ScratchDir dir;
-    TextScreen screen;
-    ScriptedKeyboard keys;
-    DirectoryFileSystem files{dir.Path()};
-    Program p{screen, keys, files};
+    test::ProgramBench bench;
+    ScriptedKeyboard& keys = bench.keys;
+    Program& p = bench.program;
     // Arc, Esc in its menu; Zoo, own entry left blank; then Esc in the list.
     keys.Add({key::Enter, key::Esc, key::End, key::Up, key::Enter, key::Down, key::Enter, key::Enter, key::Esc,
               key::Esc});

@@ -103,8 +103,8 @@ TEST(NodeDisplayTest, PrintAddressFieldSetsOnlyTheForegroundInMonochrome) {
   for (const Case& c : {Case{0, Repeat("0B", 6) + Repeat("0F", 6), 0x00},
                         Case{1, Repeat("1B", 6) + Repeat("1F", 6), 0x10}}) {
     SCOPED_TRACE(c.mono);
-    test::ProgramHarness h;
-    Program p(h.screen, h.keys, h.files);
+    test::ProgramBench h;
+    Program& p = h.program;
     p.MonoMode = static_cast<std::int16_t>(c.mono);
     h.screen.SetColour(7, 1);  // a blue background the monochrome screen keeps
     h.screen.Locate(5, 10);
@@ -125,8 +125,8 @@ TEST(NodeDisplayTest, PrintAddressFieldFormatsInFivePositionsAndABlank) {
   for (const Case& c : {Case{0, "    0 "}, Case{7, "    7 "}, Case{32767, "32767 "}, Case{-1, "   -1 "},
                         Case{-9999, "-9999 "}, Case{-10000, "-10000"}, Case{-32768, "-32768"}}) {
     SCOPED_TRACE(c.number);
-    test::ProgramHarness h;
-    Program p(h.screen, h.keys, h.files);
+    test::ProgramBench h;
+    Program& p = h.program;
     h.screen.Locate(1, 1);
     PrintAddressField(p, ":", c.number);
     EXPECT_TRUE(test::ScreenShows(h.screen, 1, 1, {std::string(":") + c.shown + " "}));

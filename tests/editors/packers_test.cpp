@@ -91,12 +91,7 @@ TEST(PackersTest, DeleteMovesTheEntriesBehindThePickedOneUp) {
 }
 
 // The editors run against a program whose record the test fills directly.
-struct EditorProgram {
-  test::ScratchDir dir;
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  DirectoryFileSystem files{dir.Path()};
-  Program program{screen, keys, files};
+struct EditorProgram : test::ProgramBench {
 
   void SetPackers(const std::vector<std::string>& lines) {
     SettingsRecord& s = program.Settings;

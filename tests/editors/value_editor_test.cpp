@@ -21,16 +21,11 @@ namespace {
 
 // ---- the editor alone, on a program without start-up ----
 
-struct Bench {
+struct Bench : test::ProgramBench {
   Bench() {
     DrawTitleScreen(program);
   }
   Transfer Run(int item) { return SettingValueEditor(program, item); }
-  test::ScratchDir dir;
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  DirectoryFileSystem files{dir.Path()};
-  Program program{screen, keys, files};
   SettingsRecord& s = program.Settings;
 };
 

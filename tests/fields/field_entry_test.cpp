@@ -109,7 +109,7 @@ TEST(FieldEntryNumberTest, DigitsInOrderBlanksSkipped) {
 
 // ---- the dialogue alone, on a program without start-up ----
 
-struct Bench {
+struct Bench : test::ProgramBench {
   Bench() {
     DrawTitleScreen(program);
   }
@@ -123,11 +123,6 @@ struct Bench {
     }
     return true;
   }
-  test::ScratchDir dir;
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  DirectoryFileSystem files{dir.Path()};
-  Program program{screen, keys, files};
   std::string result;  // what FieldEntry returned
 };
 

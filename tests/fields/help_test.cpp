@@ -21,17 +21,12 @@ namespace {
 
 // A program in a scratch directory whose screen is covered with dots in 1Eh,
 // so that every cell the help box touches shows.
-struct HelpScreen {
+struct HelpScreen : test::ProgramBench {
   HelpScreen() {
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int col = 1; col <= TextScreen::kCols; ++col) screen.PutCell(row, col, '.', 0x1E);
     }
   }
-  test::ScratchDir dir;
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  DirectoryFileSystem files{dir.Path()};
-  Program program{screen, keys, files};
 };
 
 // One record: the lines padded with blanks to 62 characters, 14 lines.

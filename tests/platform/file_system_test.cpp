@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/faulty_files.h"
 #include "support/harness.h"
 
 namespace nv {
@@ -78,49 +79,14 @@ TEST(DirectoryFileSystemTest, ErrorsNameTheFileAndTheCause) {
   EXPECT_THROW(fs.ReplaceFile("NORVA.CTL", "x"), FileError);
 }
 
-// A save whose every step can be made to fail.
-class FailingFileSystem : public DirectoryFileSystem {
- public:
-  using DirectoryFileSystem::DirectoryFileSystem;
-  enum class Step { None, Create, Write, Flush, Close, Rename } failAt = Step::None;
-
- protected:
-  int CreateTemp(std::string& t) override {
-    if (failAt == Step::Create) return errno = EACCES, -1;
-    return DirectoryFileSystem::CreateTemp(t);
-  }
-  ssize_t WriteSome(int fd, const char* d, std::size_t n) override {
-    if (failAt == Step::Write) {
-      // Half the bytes go out before the disk is full.
-      DirectoryFileSystem::WriteSome(fd, d, n / 2);
-      return errno = ENOSPC, -1;
-    }
-    return DirectoryFileSystem::WriteSome(fd, d, n);
-  }
-  int Flush(int fd) override {
-    if (failAt == Step::Flush) return errno = EIO, -1;
-    return DirectoryFileSystem::Flush(fd);
-  }
-  int CloseFile(int fd) override {
-    if (failAt == Step::Close) {
-      DirectoryFileSystem::CloseFile(fd);
-      return errno = EIO, -1;
-    }
-    return DirectoryFileSystem::CloseFile(fd);
-  }
-  int RenameFile(const std::string& a, const std::string& b) override {
-    if (failAt == Step::Rename) return errno = EXDEV, -1;
-    return DirectoryFileSystem::RenameFile(a, b);
-  }
-};
 
 TEST(DirectoryFileSystemTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-  using Step = FailingFileSystem::Step;
+  using Step = test::FaultyFiles::Step;
   for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Close, Step::Rename}) {
     test::ScratchDir dir;
     dir.Write("norva.ctl", "the old control file\r\n");
-    FailingFileSystem fs(dir.Path());
-    fs.failAt = step;
+    test::FaultyFiles fs(dir.Path());
+    fs.FailEvery(step);
     EXPECT_THROW(fs.ReplaceFile("norva.ctl", std::string(10000, 'n')), FileError);
     EXPECT_EQ(dir.Read("norva.ctl"), "the old control file\r\n");
     EXPECT_EQ(dir.List(), std::vector<std::string>{"norva.ctl"});

@@ -30,6 +30,7 @@
 #include "platform/text_screen.h"
 #include "shell/run.h"
 #include "support/harness.h"
+#include "support/key_list.h"
 #include "support/record_invariants.h"
 
 namespace nv {
@@ -45,22 +46,10 @@ std::uint64_t StormSeed() {
   return env ? std::strtoull(env, nullptr, 0) : 0x5eed2024;
 }
 
-// Every code the keyboard can deliver: the characters 1..255 and the
-// extended keys of keys.h.
-std::vector<int> ExtendedKeys() {
-  namespace k = key;
-  std::vector<int> keys = {k::ShiftTab, k::Home, k::Up,  k::PgUp, k::Left,    k::Right,   k::End,
-                           k::Down,     k::PgDn, k::Ins, k::Del,  k::CtrlEnd, k::CtrlHome};
-  for (int n = 1; n <= 10; ++n) {
-    for (int c : {k::F(n), k::ShiftF(n), k::CtrlF(n), k::AltF(n)}) keys.push_back(c);
-  }
-  return keys;
-}
-
 // Random keys, weighted so that screens are opened, used and left again.
 class KeyDice {
  public:
-  explicit KeyDice(std::uint64_t seed) : random_(seed), extended_(ExtendedKeys()) {}
+  explicit KeyDice(std::uint64_t seed) : random_(seed), extended_(test::ExtendedKeys()) {}
 
   int Roll(bool atMenuBar) {
     // At the menu bar a settings screen is opened more often than the dialog
@@ -156,11 +145,9 @@ class CheckedFiles : public DirectoryFileSystem {
       return;
     }
     ++log_.saves;
-    SettingsRecord back;
-    ParseControlFile(onDisk, back);
-    if (FormatControlFile(back) != contents) log_.Fault("the saved control file does not read back to the same file");
-    if (program && !test::SameSavedSettings(program->Settings, back)) {
-      log_.Fault("the saved control file reads back to another record");
+    if (const std::string fault = test::SavedControlFileFault(onDisk, program ? &program->Settings : nullptr);
+        !fault.empty()) {
+      log_.Fault(fault);
     }
   }
 

@@ -29,6 +29,7 @@
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "shell/run.h"
+#include "support/faulty_files.h"
 #include "support/harness.h"
 
 namespace nv {
@@ -55,54 +56,10 @@ void GiveFiles(test::ProgramHarness& h) {
 }
 const std::vector<std::string> kFiles = {"NORVA.CTL", "NVM.CFG", "QUICKCFG.DAT"};
 
-// The system calls of a save, each of which can be made to fail; writes are
-// cut short to `chunk` bytes, so that a save takes many of them.
-class SeamFaults : public DirectoryFileSystem {
- public:
-  enum class Step { Create, Write, Flush, Close, Rename };
-  SeamFaults(const std::filesystem::path& dir, std::size_t chunk) : DirectoryFileSystem(dir), chunk_(chunk) {}
-
-  int failAt = -1;  // the number of the call that fails, counted from 0 over the run
-  int error = 0;    // its errno; for a write 0 means that it writes nothing
-  std::vector<Step> calls;
-
- protected:
-  int CreateTemp(std::string& t) override {
-    if (Fails(Step::Create)) return errno = error, -1;
-    return DirectoryFileSystem::CreateTemp(t);
-  }
-  ssize_t WriteSome(int fd, const char* data, std::size_t size) override {
-    if (Fails(Step::Write)) {
-      if (error == 0) return 0;
-      return errno = error, -1;
-    }
-    return DirectoryFileSystem::WriteSome(fd, data, std::min(size, chunk_));
-  }
-  int Flush(int fd) override {
-    if (Fails(Step::Flush)) return errno = error, -1;
-    return DirectoryFileSystem::Flush(fd);
-  }
-  int CloseFile(int fd) override {
-    const int closed = DirectoryFileSystem::CloseFile(fd);  // the descriptor is gone either way
-    if (Fails(Step::Close)) return errno = error, -1;
-    return closed;
-  }
-  int RenameFile(const std::string& from, const std::string& to) override {
-    if (Fails(Step::Rename)) return errno = error, -1;
-    return DirectoryFileSystem::RenameFile(from, to);
-  }
-
- private:
-  bool Fails(Step step) {
-    calls.push_back(step);
-    return static_cast<int>(calls.size()) - 1 == failAt;
-  }
-  std::size_t chunk_;
-};
 
 // The errors each step is made to fail with, in turn.
-std::vector<int> ErrorsFor(SeamFaults::Step step) {
-  using Step = SeamFaults::Step;
+std::vector<int> ErrorsFor(test::FaultyFiles::Step step) {
+  using Step = test::FaultyFiles::Step;
   switch (step) {
     case Step::Create: return {EACCES, ENOSPC, EMFILE, EROFS};
     case Step::Write: return {ENOSPC, EIO, EDQUOT, EFBIG, 0};
@@ -132,10 +89,10 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
     test::ProgramHarness clean;
     GiveFiles(clean);
     clean.keys.Add(road.keys);
-    SeamFaults counted(clean.dir.Path(), road.chunk);
+    test::FaultyFiles counted(clean.dir.Path(), road.chunk);
     ASSERT_EQ(RunProgram("", clean.screen, clean.keys, counted).status, 0) << road.name;
-    const std::vector<SeamFaults::Step> calls = counted.calls;
-    ASSERT_GE(std::count(calls.begin(), calls.end(), SeamFaults::Step::Write), 3) << road.name;
+    const std::vector<test::FaultyFiles::Step> calls = counted.calls;
+    ASSERT_GE(std::count(calls.begin(), calls.end(), test::FaultyFiles::Step::Write), 3) << road.name;
     const std::string saved = clean.dir.Read(road.file);
 
     for (std::size_t at = 0; at < calls.size(); ++at) {
@@ -145,9 +102,8 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         test::ProgramHarness h;
         GiveFiles(h);
         h.keys.Add(road.keys);
-        SeamFaults files(h.dir.Path(), road.chunk);
-        files.failAt = static_cast<int>(at);
-        files.error = error;
+        test::FaultyFiles files(h.dir.Path(), road.chunk);
+        files.FailCall(static_cast<int>(at), error);
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++injected;
 
@@ -160,13 +116,12 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         EXPECT_EQ(h.dir.List(), kFiles) << what << ": a temporary file was left";
       }
       // An interrupted write is tried again: the save goes through.
-      if (calls[at] == SeamFaults::Step::Write) {
+      if (calls[at] == test::FaultyFiles::Step::Write) {
         test::ProgramHarness h;
         GiveFiles(h);
         h.keys.Add(road.keys);
-        SeamFaults files(h.dir.Path(), road.chunk);
-        files.failAt = static_cast<int>(at);
-        files.error = EINTR;
+        test::FaultyFiles files(h.dir.Path(), road.chunk);
+        files.FailCall(static_cast<int>(at), EINTR);
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++retried;
         EXPECT_EQ(r.status, 0) << road.name << ", EINTR at call " << at << ": " << r.errorText;

@@ -45,12 +45,7 @@ TEST(StartUpTest, MissingQuickCfgLeavesAnExistingNvmCfgAlone) {
 }
 
 // Runs start-up alone in a directory holding the given files.
-struct StartedProgram {
-  test::ScratchDir dir;
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  DirectoryFileSystem files{dir.Path()};
-  Program program{screen, keys, files};
+struct StartedProgram : test::ProgramBench {
 };
 
 TEST(StartUpTest, MissingNvmCfgIsCreatedWithFrontDoor) {
