@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/control_file.h"
 #include "config/text_field.h"
 
 namespace nv {
@@ -75,6 +76,33 @@ TEST(SettingsCatalogueTest, SettingsTheMailerLooksAfter) {
                         Case{kPacketPathItem, kFrontDoor, false}, Case{kPacketPathItem, kBinkley, false},
                         Case{kLockItem, kFrontDoor, false}, Case{kPacketSizeItem, 0, false}}) {
     EXPECT_EQ(BelongsToMailer(SettingOfItem(c.item), c.mailer), c.belongs) << c.item << " " << c.mailer;
+  }
+}
+
+// A row added to the catalogue must also find its place in the control file:
+// every setting with a line is written and read back.
+TEST(SettingsCatalogueTest, EverySettingIsWrittenAndReadBack) {
+  for (const Setting& s : kSettings) {
+    if (!s.field) continue;
+    SCOPED_TRACE(s.item);
+    SettingsRecord r;
+    r.BlankTextFields();
+    std::string line;
+    if (s.kind == SettingKind::Switch) {
+      r.*(s.state) = kYes;
+      line = std::string(s.keyword);
+    } else {
+      line = std::string(s.keyword) + " 1";
+      (r.*(s.field)).Assign(line);
+    }
+    const std::string file = FormatControlFile(r);
+    EXPECT_NE(file.find("\r\n" + line + "\r\n"), std::string::npos) << file;
+    SettingsRecord back;
+    ParseControlFile(file, back);
+    EXPECT_EQ(TrimRight((back.*(s.field)).Text()), line);
+    if (s.state) {
+      EXPECT_EQ(back.*(s.state), kYes);
+    }
   }
 }
 
