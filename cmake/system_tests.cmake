@@ -5,7 +5,9 @@ if(NOT NVMAN_TESTS)
   return()
 endif()
 
-target_link_libraries(nvman_tests PRIVATE nvman_builtin_help util)
+target_link_libraries(nvman_tests PRIVATE nvman_builtin_help)
+# support/terminal_process.cpp runs the binary on a pseudo-terminal (openpty).
+target_link_libraries(nv_test_support PUBLIC util)
 
 # Both need a program the build does not (tmux, groff); tools/deps.sh tests
 # installs them, and a test whose program is missing fails rather than skips.
