@@ -1,77 +1,109 @@
 // nvman: the Norva Manager, on a terminal.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
+#include <system_error>
 
+#include "builtin_help.h"
 #include "platform/edit_lock.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
 
+#ifndef NVMAN_HELP_FROM_BIN
+#define NVMAN_HELP_FROM_BIN "../share/nvman"
+#endif
+
 namespace {
 
-void PrintUsage() {
-  std::cout << "Usage: nvman [--cp437 | --utf8] [M]\n"
-               "\n"
-               "Norva Manager " NVMAN_VERSION ": edits the Norva echomail processor's control file\n"
-               "norva.ctl in the current directory, beside QUICKCFG.DAT, NVM.CFG and nv_man.hlp.\n"
-               "\n"
-               "  M          monochrome colours\n"
-               "  --cp437    send the screen as CP437 bytes instead of UTF-8\n"
-               "  --utf8     send UTF-8 even where TERM names a CP437 terminal\n"
-               "  --print    write what Save would write to standard output; change no file\n"
-               "  --help     this text\n"
-               "  --version  the version\n";
+// Why the data directory cannot be worked in; empty when it can.
+std::string DirectoryProblem(const std::string& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return "cannot work in '" + dir + "': " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "cannot work in '" + dir + "': it is not a directory";
+  return "";
+}
+
+// The directory as a reader can find it again.
+std::string FullName(const std::string& dir) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::canonical(dir, error);
+  return error ? dir : full.string();
+}
+
+// The help file installed with the program, found from where the program lies,
+// so that a package and an install under any prefix both find theirs.
+std::filesystem::path InstalledHelpFile() {
+  const std::filesystem::path exe = nv::ExecutablePath();
+  if (exe.empty()) return {};
+  return (exe.parent_path() / NVMAN_HELP_FROM_BIN / "nv_man.hlp").lexically_normal();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string commandLine;
-  nv::TerminalOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      PrintUsage();
-      return 0;
-    }
-    if (arg == "--version") {
-      std::cout << "nvman (Norva Manager) " NVMAN_VERSION "\n";
-      return 0;
-    }
-    if (arg == "--print") {
-      nv::DirectoryFileSystem files(".");
-      return nv::PrintDryRun(files, std::cout, std::cerr);
-    }
-    if (arg == "--cp437" || arg == "--utf8") {
-      options.charset = arg == "--cp437" ? nv::Charset::Cp437 : nv::Charset::Utf8;
-      continue;
-    }
-    // The rest stands for the DOS command line: the arguments joined by blanks.
-    if (!commandLine.empty()) commandLine += ' ';
-    commandLine += arg;
+  const nv::CommandLine command = nv::ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
+  if (!command.error.empty()) {
+    std::cerr << "nvman: " << command.error << nv::kUsageHint << "\n";
+    return 2;
+  }
+  if (command.help) {
+    std::cout << nv::UsageText();
+    return 0;
+  }
+  if (command.version) {
+    std::cout << nv::VersionText();
+    return 0;
+  }
+  if (const std::string problem = DirectoryProblem(command.directory); !problem.empty()) {
+    std::cerr << "nvman: " << problem << "\n";
+    return 2;
+  }
+  if (command.print) {
+    // A dry run: no terminal, no lock, no file written.
+    nv::DirectoryFileSystem files(command.directory);
+    return nv::PrintDryRun(files, std::cout, std::cerr);
+  }
+  // Before anything is opened: a closed standard input would otherwise be
+  // taken by the first descriptor the program opens, and read as the keyboard.
+  if (const std::string problem = nv::StandardStreamProblem(); !problem.empty()) {
+    std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
+    return 2;
   }
 
   // Before the terminal is taken over: a second copy in the directory stops here.
-  const nv::EditLock lock(".");
+  const nv::EditLock lock(command.directory);
   if (!lock.Held()) {
     std::cerr << "nvman: " << lock.Refusal() << "\n";
     return 1;
   }
 
+  nv::TerminalOptions terminalOptions;
+  terminalOptions.charset = command.charset;
+  nv::RunOptions runOptions;
+  runOptions.monochrome = command.monochrome;
+  runOptions.help.installedFile = InstalledHelpFile();
+  runOptions.help.builtInFile = nv::BuiltInHelpFile();
+
   nv::TextScreen screen;
-  nv::DirectoryFileSystem files(".");
+  nv::DirectoryFileSystem files(command.directory);
   nv::ProgramResult result;
   int endSignal = 0;
   bool ended = false;
   {
-    nv::Terminal terminal(screen, options);
+    nv::Terminal terminal(screen, terminalOptions);
     try {
-      result = nv::RunProgram(commandLine, screen, terminal.GetKeyboard(), files);
+      result = nv::RunProgram(command.dosLine, screen, terminal.GetKeyboard(), files, nullptr, runOptions);
     } catch (const nv::TerminalEnded& e) {
       ended = true;
       // A hang-up, terminate or interrupt, or the end of input: nothing is written.
@@ -93,8 +125,11 @@ int main(int argc, char** argv) {
     }
     return 128 + endSignal;
   }
-  std::fwrite(result.consoleText.data(), 1, result.consoleText.size(), stdout);
-  std::fflush(stdout);
+  if (!result.consoleText.empty()) {
+    // The fatal line, then where the file was looked for.
+    std::cerr << result.consoleText << "nvman: looked for it in " << FullName(command.directory)
+              << " (--dir DIR names another directory)\n";
+  }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
   return result.status;

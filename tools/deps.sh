@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Makes sure the build's Debian packages are there: installs the missing ones
 # with apt-get when run as root, and otherwise prints the command and stops.
-# Usage: tools/deps.sh [tests] [fuzz]
+# Usage: tools/deps.sh [tests] [fuzz] [package]
 set -euo pipefail
 
-want_tests=0 want_fuzz=0
+want_tests=0 want_fuzz=0 want_package=0
 for arg in "$@"; do
   case "$arg" in
     tests) want_tests=1 ;;
     fuzz) want_fuzz=1 ;;
+    package) want_package=1 ;;
   esac
 done
 
@@ -19,19 +20,33 @@ command -v make >/dev/null 2>&1 || missing+=(make)
 if [ "$want_tests" = 1 ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+  command -v groff >/dev/null 2>&1 || missing+=(groff-base)
 fi
 if [ "$want_fuzz" = 1 ]; then
   command -v clang++ >/dev/null 2>&1 || missing+=(clang)
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
 fi
+if [ "$want_package" = 1 ]; then
+  # cpack asks dpkg-shlibdeps for the package's dependencies.
+  command -v dpkg-shlibdeps >/dev/null 2>&1 || missing+=(dpkg-dev)
+fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ]; then
-  echo "Installing ${missing[*]} ..." >&2
   export DEBIAN_FRONTEND=noninteractive
+  echo "== apt-get update (to install ${missing[*]})" >&2
   apt-get update -qq >/dev/null
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  echo "== apt-get install ${missing[*]}" >&2
+  # A line per package as it is set up, so that a long install is not silent.
+  apt-get install -y -q "${missing[@]}" </dev/null |
+    grep --line-buffered -E '^(Setting up|Need to get)' >&2 || true
+  still=()
+  for p in "${missing[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || still+=("$p"); done
+  if [ ${#still[@]} -ne 0 ]; then
+    echo "apt-get could not install ${still[*]}" >&2
+    exit 1
+  fi
 else
   echo "The build needs these packages. Install them with:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2

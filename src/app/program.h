@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/help_file.h"
 #include "config/nvm_cfg.h"
 #include "config/save_report.h"
 #include "config/settings_record.h"
@@ -42,6 +43,9 @@ struct Program {
   std::int16_t MonoMode = 0;  // 0 colour, 1 monochrome
   std::int16_t MailerChoice = kFrontDoor;
   std::int16_t MenuBarItem = kConfigureItem;
+
+  // Where help pages come from when the data directory has no nv_man.hlp.
+  HelpPlaces Help;
 
   SettingsRecord Settings;
   // The control file as start-up read it, and what the Save says of it

@@ -15,14 +15,23 @@ int HelpPageLength(std::string_view record) {
   return kHelpLines;
 }
 
-std::string ReadHelpRecord(FileSystem& files, int page) {
-  files.CreateIfMissing(kHelpFileName);
-  if (page < 1) return std::string(kHelpRecordSize, '\0');  // no such record
-  // Even the largest int page lies far inside a signed 64-bit offset.
-  static_assert(static_cast<std::uint64_t>(std::numeric_limits<int>::max()) * kHelpRecordSize <
-                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-  const std::uint64_t offset = static_cast<std::uint64_t>(page - 1) * kHelpRecordSize;
-  std::string record = files.ReadBlock(kHelpFileName, offset, kHelpRecordSize);
+std::string ReadHelpRecord(FileSystem& files, const HelpPlaces& places, int page) {
+  std::string record;
+  if (page >= 1) {
+    // Even the largest int page lies far inside a signed 64-bit offset.
+    static_assert(static_cast<std::uint64_t>(std::numeric_limits<int>::max()) * kHelpRecordSize <
+                  static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    const std::uint64_t offset = static_cast<std::uint64_t>(page - 1) * kHelpRecordSize;
+    const std::filesystem::path& installed = places.installedFile;
+    if (files.Exists(kHelpFileName)) {
+      record = files.ReadBlock(kHelpFileName, offset, kHelpRecordSize);
+    } else if (!installed.empty() && std::filesystem::exists(installed)) {
+      DirectoryFileSystem shelf(installed.parent_path());
+      record = shelf.ReadBlock(installed.filename().string(), offset, kHelpRecordSize);
+    } else if (offset < places.builtInFile.size()) {
+      record = std::string(places.builtInFile.substr(offset, kHelpRecordSize));
+    }
+  }
   record.resize(kHelpRecordSize, '\0');
   return record;
 }

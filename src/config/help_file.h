@@ -2,6 +2,7 @@
 // record a page, page 1 first.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,18 @@ inline constexpr std::string_view kHelpFileName = "nv_man.hlp";
 // whose first byte is "!". Bytes missing from a short record count as zeros.
 int HelpPageLength(std::string_view record);
 
+// Where help pages come from when the data directory has no nv_man.hlp of its
+// own: the installed help file, else the pages built into the program. Either
+// may be absent (empty); with neither, a help page shows empty.
+struct HelpPlaces {
+  std::filesystem::path installedFile;
+  std::string_view builtInFile;  // the bytes of a whole nv_man.hlp
+};
+
 // The record of page (1..), kHelpRecordSize bytes, read afresh; zeros where
-// the file has none. A missing help file is created empty.
-std::string ReadHelpRecord(FileSystem& files, int page);
+// the file has none. The data directory's own nv_man.hlp (in files) comes
+// first, then the installed one, then the pages built into the program;
+// nothing is ever created.
+std::string ReadHelpRecord(FileSystem& files, const HelpPlaces& places, int page);
 
 }  // namespace nv

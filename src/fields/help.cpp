@@ -19,7 +19,7 @@ constexpr int kLastBoxRow = TextScreen::kRows - 1;  // the shadow needs the row 
 }  // namespace
 
 void ShowHelp(Program& p, int page, int topRow) {
-  const std::string record = ReadHelpRecord(p.files, page);
+  const std::string record = ReadHelpRecord(p.files, p.Help, page);
 
   // A page too long for the rows below topRow is cut to what fits, so that box
   // and shadow stay on the screen; a page of no lines gets one empty inner row,

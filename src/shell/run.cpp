@@ -54,14 +54,16 @@ Transfer Dispatch(Program& p, const Transfer& t) {
 }
 
 ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
-                         FileSystem& files, RunObserver* observer) {
+                         FileSystem& files, RunObserver* observer, const RunOptions& options) {
   Program p(screen, keyboard, files);
+  p.Help = options.help;
   TrapGuard traps(p);
   if (observer) observer->ProgramCreated(p);
   try {
     if (!StartUp(p, commandLine)) {
-      return {1, "\a\a\a" + MissingBbsConfigLine() + "\r\n", "", ""};
+      return {1, "\a\a\a" + MissingBbsConfigLine() + "\n", "", ""};
     }
+    if (options.monochrome) p.MonoMode = 1;
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};
     while (t.to != ScreenId::ProgramEnd) {

@@ -5,17 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "app/program.h"
+
 namespace nv {
 
 class TextScreen;
 class Keyboard;
 class FileSystem;
-struct Program;
 struct Transfer;
 
 struct ProgramResult {
   int status = 0;
-  // Raw bytes for the terminal once it has been given back (the fatal line).
+  // Raw bytes for standard error once the terminal has been given back (the
+  // fatal line).
   std::string consoleText;
   // A file error, naming the file and what went wrong.
   std::string errorText;
@@ -32,9 +34,16 @@ class RunObserver {
   virtual void ScreenEntered(Program&, const Transfer&) {}
 };
 
+// What the Unix command line adds to the DOS one.
+struct RunOptions {
+  bool monochrome = false;  // as if the DOS command line were "M"
+  HelpPlaces help;
+};
+
 // commandLine stands for the DOS command line: the arguments joined by blanks.
 ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
-                         FileSystem& files, RunObserver* observer = nullptr);
+                         FileSystem& files, RunObserver* observer = nullptr,
+                         const RunOptions& options = {});
 
 // Runs one screen and returns the one it hands control to.
 Transfer Dispatch(Program& program, const Transfer& transfer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "builtin_help.h"
 #include "platform/file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
@@ -160,11 +161,10 @@ TEST(ShowHelpTest, BytesTheFileDoesNotHoldAreZeros) {
   }
 }
 
-TEST(ShowHelpTest, MissingFileIsCreatedEmptyAndShowsFourteenEmptyLines) {
+TEST(ShowHelpTest, NoHelpFileAnywhereShowsFourteenEmptyLinesAndCreatesNothing) {
   HelpScreen h;
   ShowHelp(h.program, 2, 6);
-  ASSERT_TRUE(h.dir.Has("nv_man.hlp"));
-  EXPECT_EQ(h.dir.Read("nv_man.hlp"), "");
+  EXPECT_TRUE(h.dir.List().empty());
   EXPECT_TRUE(test::ScreenShows(h.screen, 6, 7, BoxPicture({}, 14)));
   for (int row = 7; row <= 20; ++row) EXPECT_EQ(h.screen.At(row, 9).ch, 0) << "row " << row;
   EXPECT_EQ(h.screen.At(21, 7).ch, 0xC8);
@@ -175,6 +175,54 @@ TEST(ShowHelpTest, MissingFileIsCreatedEmptyAndShowsFourteenEmptyLines) {
   ShowHelp(other.program, 1, 6);
   EXPECT_EQ(other.dir.List(), std::vector<std::string>{"NV_MAN.HLP"});
   EXPECT_TRUE(test::ScreenShows(other.screen, 7, 9, {"upper case name"}));
+}
+
+// The data directory's own help file comes first, then the installed one, then
+// the pages built into the program; none of them is ever written or created.
+TEST(ShowHelpTest, HelpComesFromTheDataDirectoryThenTheInstallationThenTheProgram) {
+  const std::string own = Record({"the sysop's own page one", "!"}) + Record({"own page two", "!"});
+  const std::string installed = Record({"installed page one", "!"}) + Record({"installed page two", "!"});
+  const std::string builtIn = Record({"built-in page one", "!"}) + Record({"built-in page two", "!"});
+  struct Case {
+    const char* name;
+    bool hasOwn, hasInstalled, hasBuiltIn;
+    const char* shown;  // the first line of page 2
+  };
+  for (const Case& c : {Case{"all three", true, true, true, "own page two"},
+                        Case{"no file of its own", false, true, true, "installed page two"},
+                        Case{"nothing installed", false, false, true, "built-in page two"},
+                        Case{"an installed file but no pages built in", false, true, false, "installed page two"},
+                        Case{"only its own", true, false, false, "own page two"}}) {
+    SCOPED_TRACE(c.name);
+    HelpScreen h;
+    test::ScratchDir shelf;
+    if (c.hasOwn) h.dir.Write("nv_man.hlp", own);
+    if (c.hasInstalled) shelf.Write("nv_man.hlp", installed);
+    // The installed file is named even where none lies, as a program does
+    // whose installation has lost it.
+    h.program.Help.installedFile = shelf.Path() / "nv_man.hlp";
+    if (c.hasBuiltIn) h.program.Help.builtInFile = builtIn;
+
+    ShowHelp(h.program, 2, 6);
+    std::string line = c.shown;
+    line.resize(kHelpLineWidth, ' ');
+    EXPECT_TRUE(test::ScreenShows(h.screen, 7, 9, {line}));
+    EXPECT_EQ(h.screen.At(8, 7).ch, 0xC8);  // one line, then the bottom border
+    EXPECT_EQ(h.dir.List(), c.hasOwn ? std::vector<std::string>{"nv_man.hlp"} : std::vector<std::string>{});
+    EXPECT_EQ(shelf.List(), c.hasInstalled ? std::vector<std::string>{"nv_man.hlp"} : std::vector<std::string>{});
+  }
+}
+
+TEST(ShowHelpTest, PagesBeyondTheBuiltInOnesShowEmpty) {
+  HelpScreen h;
+  const std::string builtIn = Record({"only page", "!"});
+  h.program.Help.builtInFile = builtIn;
+  for (int page : {2, 3, INT_MAX}) {
+    SCOPED_TRACE(page);
+    ShowHelp(h.program, page, 3);
+    EXPECT_TRUE(test::ScreenShows(h.screen, 3, 7, BoxPicture({}, 14)));
+    EXPECT_EQ(h.screen.At(4, 9).ch, 0);
+  }
 }
 
 TEST(ShowHelpTest, EveryCallReadsTheFileAfresh) {
@@ -247,6 +295,14 @@ TEST(ShippedHelpFileTest, EveryPageFitsItsPlaceOnTheScreen) {
     EXPECT_EQ(h.screen.At(topRow[page] + n + 1, 7).ch, 0xC8);
     EXPECT_EQ(test::RowText(h.screen, topRow[page] + 1, 9, 70), record.substr(0, kHelpLineWidth));
   }
+}
+
+// The pages built into the program are the help file the build makes from
+// help/nv_man.txt, byte for byte.
+TEST(ShippedHelpFileTest, TheProgramCarriesTheBuiltHelpFile) {
+  test::ScratchDir copy;
+  std::filesystem::copy_file(std::filesystem::path(NVMAN_BINARY_DIR) / "nv_man.hlp", copy.Path() / "nv_man.hlp");
+  EXPECT_EQ(BuiltInHelpFile(), copy.Read("nv_man.hlp"));
 }
 
 }  // namespace

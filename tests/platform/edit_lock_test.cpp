@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/harness.h"
-#include "support/run_binary.h"
+#include "support/terminal_process.h"
 
 namespace nv {
 namespace {
@@ -40,12 +40,15 @@ TEST(EditLockTest, TheProgramStopsBeforeTakingTheTerminalWhileAnotherCopyRuns) {
   dir.Write("norva.ctl", "LOGPATH C:\\LOG\r\n");
   const EditLock held(dir.Path());
   ASSERT_TRUE(held.Held());
-  const test::BinaryRun run = test::RunBinary(NVMAN_BINARY_DIR "/nvman", {}, dir.Path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "nvman: the control file of this directory is already being edited by process " +
-                         std::to_string(::getpid()) + " (" + EditLock(dir.Path()).HolderName() +
-                         "); only one copy may work in a directory at a time\n");
-  EXPECT_EQ(run.out, "") << "the terminal was written to";
+  test::TerminalProcess::Options o;
+  o.program = NVMAN_BINARY_DIR "/nvman";
+  o.directory = dir.Path();
+  test::TerminalProcess run(o);
+  EXPECT_EQ(test::ExitCode(run.Wait()), 1);
+  EXPECT_EQ(run.Err(), "nvman: the control file of this directory is already being edited by process " +
+                           std::to_string(::getpid()) + " (" + EditLock(dir.Path()).HolderName() +
+                           "); only one copy may work in a directory at a time\n");
+  EXPECT_EQ(run.TerminalBytes(), "") << "the terminal was written to";
   EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
 }
 

@@ -28,7 +28,7 @@ TEST(StartUpTest, MissingQuickCfgIsFatalAndCreatesNothing) {
   test::ProgramHarness h;
   const ProgramResult r = h.Run();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.consoleText, "\a\a\aQUICKCFG.DAT is missing!\r\n");
+  EXPECT_EQ(r.consoleText, "\a\a\aQUICKCFG.DAT is missing!\n");
   EXPECT_EQ(h.screen.BellCount(), 3);
   EXPECT_TRUE(test::ScreenShows(h.screen, 1, 1, {"QUICKCFG.DAT is missing!    "}));
   EXPECT_EQ(h.screen.At(1, 1).attr, 0x07);  // the colours the program found

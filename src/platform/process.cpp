@@ -1,0 +1,29 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace nv {
+
+std::filesystem::path ExecutablePath() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
+std::string StandardStreamProblem() {
+  const struct {
+    int fd;
+    const char* name;
+  } streams[] = {{STDIN_FILENO, "standard input"}, {STDOUT_FILENO, "standard output"}};
+  for (const auto& s : streams) {
+    if (fcntl(s.fd, F_GETFD) == -1 && errno == EBADF) return std::string(s.name) + " is closed";
+    if (isatty(s.fd) != 1) return std::string(s.name) + " is not a terminal";
+  }
+  return "";
+}
+
+}  // namespace nv

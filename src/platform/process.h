@@ -1,0 +1,19 @@
+// What the program learns about its own process before it starts: where its
+// executable lies, and whether it was given a terminal.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace nv {
+
+// The executable's full path, symbolic links resolved; empty when the system
+// does not tell.
+std::filesystem::path ExecutablePath();
+
+// Why standard input and output are not a terminal to run in ("standard input
+// is closed", "standard output is not a terminal"); empty when both are
+// terminals. Opens nothing, so that a closed descriptor stays closed.
+std::string StandardStreamProblem();
+
+}  // namespace nv

@@ -1,0 +1,93 @@
+#include "shell/command_line.h"
+
+#include <getopt.h>
+
+namespace nv {
+namespace {
+
+// Values of the long options that have no short form.
+enum : int { kCp437 = 1000, kUtf8, kPrint };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
+    {"dir", required_argument, nullptr, 'd'}, {"mono", no_argument, nullptr, 'm'},
+    {"cp437", no_argument, nullptr, kCp437},  {"utf8", no_argument, nullptr, kUtf8},
+    {"print", no_argument, nullptr, kPrint},  {nullptr, 0, nullptr, 0},
+};
+
+// ":" first: a missing argument comes back as ':' rather than '?'.
+constexpr const char* kShortOptions = ":hVd:m";
+
+// The option as typed, without a value given with "=".
+std::string Typed(const std::string& word) { return word.substr(0, word.find('=')); }
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine result;
+  // getopt_long wants writable strings and reorders the pointers to them.
+  std::vector<std::string> words{"nvman"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  optind = 0;  // start afresh: the parser keeps its place between calls
+  opterr = 0;  // the messages are ours, prefixed "nvman: "
+  for (;;) {
+    const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (c == -1) break;
+    const std::string word = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
+    switch (c) {
+      case 'h': result.help = true; break;
+      case 'V': result.version = true; break;
+      case 'd': result.directory = optarg; break;
+      case 'm': result.monochrome = true; break;
+      case kCp437: result.charset = Charset::Cp437; break;
+      case kUtf8: result.charset = Charset::Utf8; break;
+      case kPrint: result.print = true; break;
+      case ':':
+        result.error = "option '" + (word.rfind("--", 0) == 0 ? Typed(word) : std::string("-d")) +
+                       "' needs a directory";
+        return result;
+      default:  // '?'
+        if (word.rfind("--", 0) == 0) {
+          result.error = optopt != 0 ? "option '" + Typed(word) + "' takes no value"
+                                     : "unknown option '" + Typed(word) + "'";
+        } else {
+          result.error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+        }
+        return result;
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (!result.dosLine.empty()) result.dosLine += ' ';
+    result.dosLine += argv[i];
+  }
+  return result;
+}
+
+std::string UsageText() {
+  return "Usage: nvman [OPTION]... [M]\n"
+         "Norva Manager " NVMAN_VERSION ": edits norva.ctl, the control file of the Norva echomail\n"
+         "processor, on an 80 x 25 screen. The files are looked up in the data directory\n"
+         "(the current one unless -d names another): QUICKCFG.DAT (must exist), NVM.CFG,\n"
+         "norva.ctl, and nv_man.hlp (the installed help pages when it has none).\n"
+         "\n"
+         "  -d, --dir DIR  work in DIR instead of the current directory\n"
+         "  -m, --mono     monochrome colours (as the argument M)\n"
+         "      --cp437    send the screen as CP437 bytes, for ANSI BBS terminals\n"
+         "      --utf8     send UTF-8 even where TERM names a CP437 terminal\n"
+         "      --print    write to standard output what Save would write, without a\n"
+         "                 terminal and without writing any file\n"
+         "  -h, --help     this text\n"
+         "  -V, --version  the version\n"
+         "\n"
+         "Exit status: 0 saved or quit, 1 a file error, 2 a usage error (or no terminal),\n"
+         "128+N ended by signal N. See nvman(1).\n";
+}
+
+std::string VersionText() { return "nvman (Norva Manager) " NVMAN_VERSION "\n"; }
+
+}  // namespace nv

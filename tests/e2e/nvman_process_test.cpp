@@ -1,0 +1,286 @@
+// The command line and the start of nvman, run as its own process on a
+// pseudo-terminal: options, standard streams that are not a terminal, the
+// data directory, and where help pages come from.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "support/harness.h"
+#include "support/terminal_process.h"
+
+namespace nv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TerminalProcess;
+using Stream = TerminalProcess::Stream;
+
+// Row 1 of the main screen: the three items from column 20, 20 columns apart.
+std::string MenuBar() {
+  std::string row(80, ' ');
+  row.replace(19, 11, " Configure ");
+  row.replace(39, 7, " Norva ");
+  row.replace(59, 6, " Exit ");
+  return row;
+}
+
+// A data directory as a sysop has one: the BBS configuration, the mailer,
+// a control file; no help file.
+void GiveDataFiles(const test::ScratchDir& dir) {
+  dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
+  dir.Write("NVM.CFG", " 3 \r\n");
+  dir.Write("norva.ctl", "LOGPATH C:\\LOG\r\n");
+}
+
+bool ShowsMainScreen(const test::TerminalModel& t) { return test::TerminalText(t, 1, 1, 80) == MenuBar(); }
+
+// The nvman this test build made.
+fs::path BuiltNvman() { return fs::path(NVMAN_BINARY_DIR) / "nvman"; }
+
+TerminalProcess::Options In(const test::ScratchDir& dir, std::vector<std::string> args) {
+  TerminalProcess::Options o;
+  o.program = BuiltNvman();
+  o.directory = dir.Path();
+  o.args = std::move(args);
+  return o;
+}
+
+// Help and version go to standard output and end at once, with status 0.
+TEST(NvmanProcessTest, HelpAndVersionPrintAndEnd) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  for (const Case& c : {Case{{"--help"}, UsageText()}, Case{{"-h"}, UsageText()},
+                        Case{{"--version"}, VersionText()}, Case{{"-V"}, VersionText()},
+                        Case{{"-m", "--help", "M"}, UsageText()}}) {
+    SCOPED_TRACE(c.args[0]);
+    test::ScratchDir dir;
+    TerminalProcess::Options o = In(dir, c.args);
+    o.out = Stream::Pipe;
+    TerminalProcess p(o);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 0);
+    EXPECT_EQ(p.Out(), c.out);
+    EXPECT_EQ(p.Err(), "");
+    EXPECT_EQ(p.TerminalBytes(), "");
+    EXPECT_TRUE(dir.List().empty());
+  }
+  EXPECT_EQ(VersionText(), "nvman (Norva Manager) " NVMAN_VERSION "\n");
+}
+
+// Mistakes on the command line end the program with a message on standard
+// error, before the terminal is touched and before any file is looked at.
+TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    int status;
+  };
+  const std::string hint = "; nvman --help lists the options\n";
+  const Case cases[] = {
+      {{"--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
+      {{"-x"}, "nvman: unknown option '-x'" + hint, 2},
+      {{"-M"}, "nvman: unknown option '-M'" + hint, 2},
+      {{"M", "--monochrome"}, "nvman: unknown option '--monochrome'" + hint, 2},
+      {{"-d"}, "nvman: option '-d' needs a directory" + hint, 2},
+      {{"--dir"}, "nvman: option '--dir' needs a directory" + hint, 2},
+      {{"--version=2"}, "nvman: option '--version' takes no value" + hint, 2},
+      {{"-d", "no such folder"}, "nvman: cannot work in 'no such folder': No such file or directory\n", 2},
+      {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in 'QUICKCFG.DAT': it is not a directory\n", 2},
+      {{"--print", "--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    const std::vector<std::string> before = dir.List();
+    TerminalProcess p(In(dir, c.args));
+    EXPECT_EQ(test::ExitCode(p.Wait()), c.status);
+    EXPECT_EQ(p.Err(), c.err);
+    EXPECT_EQ(p.TerminalBytes(), "");
+    EXPECT_EQ(dir.List(), before);
+  }
+}
+
+// Without a terminal on standard input and output the program says so and
+// ends before it sends a byte or opens a file: even NVM.CFG, which a start-up
+// creates, is not made.
+TEST(NvmanProcessTest, NoTerminalOnStandardInputOrOutputEndsAtOnce) {
+  struct Case {
+    Stream in, out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {Stream::DevNull, Stream::Terminal, "nvman: standard input is not a terminal"},
+      {Stream::Closed, Stream::Terminal, "nvman: standard input is closed"},
+      {Stream::Terminal, Stream::Pipe, "nvman: standard output is not a terminal"},
+      {Stream::Terminal, Stream::DevNull, "nvman: standard output is not a terminal"},
+      {Stream::Terminal, Stream::Closed, "nvman: standard output is closed"},
+      {Stream::Closed, Stream::Closed, "nvman: standard input is closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    test::ScratchDir dir;
+    dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({}));
+    TerminalProcess::Options o = In(dir, {});
+    o.in = c.in;
+    o.out = c.out;
+    TerminalProcess p(o);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 2);
+    EXPECT_EQ(p.Err(), std::string(c.err) + "; nvman runs in a terminal (--print needs none)\n");
+    EXPECT_EQ(p.TerminalBytes(), "");
+    EXPECT_EQ(p.Out(), "");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"QUICKCFG.DAT"});
+  }
+}
+
+// The fatal line keeps its words and its bells, and the next line says where
+// the program looked.
+TEST(NvmanProcessTest, MissingQuickCfgNamesTheDirectorySearched) {
+  test::ScratchDir elsewhere, data;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--dir", data.Path().string()}}) {
+    SCOPED_TRACE(args.empty() ? "current directory" : "--dir");
+    TerminalProcess p(In(args.empty() ? data : elsewhere, args));
+    EXPECT_EQ(test::ExitCode(p.Wait()), 1);
+    EXPECT_EQ(p.Err(), "\a\a\aQUICKCFG.DAT is missing!\nnvman: looked for it in " +
+                           fs::canonical(data.Path()).string() +
+                           " (--dir DIR names another directory)\n");
+    EXPECT_EQ(p.TerminalBytes(), "");
+    EXPECT_TRUE(data.List().empty());
+    EXPECT_TRUE(elsewhere.List().empty());
+  }
+}
+
+// -d and --dir work in the directory named; the working directory stays as
+// it is. Save is E, then Enter on " Save ".
+TEST(NvmanProcessTest, DirOptionWorksInTheDirectoryNamed) {
+  for (const char* form : {"-d", "--dir", "--dir="}) {
+    SCOPED_TRACE(form);
+    test::ScratchDir cwd, data;
+    GiveDataFiles(data);
+    const std::string flag = form;
+    const std::vector<std::string> args =
+        flag.back() == '=' ? std::vector<std::string>{flag + data.Path().string()}
+                           : std::vector<std::string>{flag, data.Path().string()};
+    TerminalProcess p(In(cwd, args));
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    p.Type("E");
+    p.Type("\r");
+    EXPECT_EQ(test::ExitCode(p.Wait()), 0) << p.Err();
+    const std::string saved = data.Read("norva.ctl");
+    EXPECT_EQ(saved.substr(0, saved.find('\n')), "; Norva.ctl generated by Norva Manager 3.00\r");
+    EXPECT_NE(saved.find("NODE 2:280/1"), std::string::npos) << saved;
+    EXPECT_TRUE(cwd.List().empty());
+  }
+}
+
+// Monochrome from -m, --mono and the DOS argument M: the highlighted menu-bar
+// item is white on black rather than white on red.
+TEST(NvmanProcessTest, MonochromeFromTheOptionsAndTheDosArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    bool mono;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"M"}, true}, Case{{"m"}, true}, Case{{"-m"}, true},
+                        Case{{"--mono"}, true}, Case{{"M", "X"}, false}, Case{{"--mono", "X"}, true},
+                        Case{{"--utf8", "-m"}, true}}) {
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "]";
+    SCOPED_TRACE(line);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    TerminalProcess p(In(dir, c.args));
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    const test::TerminalModel::Cell& bar = p.Screen().At(1, 21);
+    EXPECT_EQ(bar.bg == 1, !c.mono) << "background " << bar.bg;  // ANSI 1 is red
+    EXPECT_EQ(test::ExitCode(p.Kill(SIGTERM)), 128 + SIGTERM);
+  }
+}
+
+// --cp437 and --utf8 choose the bytes of the glyphs, also against what TERM
+// would choose: the double line of row 2 is 0xCD in CP437, E2 95 90 in UTF-8.
+TEST(NvmanProcessTest, CharsetOptionsChooseTheBytesSent) {
+  struct Case {
+    const char* term;
+    std::vector<std::string> args;
+    Charset sent;
+  };
+  for (const Case& c : {Case{"xterm-256color", {}, Charset::Utf8}, Case{"xterm-256color", {"--cp437"}, Charset::Cp437},
+                        Case{"ansi", {}, Charset::Cp437}, Case{"ansi", {"--utf8"}, Charset::Utf8},
+                        Case{"ansi", {"--utf8", "--cp437"}, Charset::Cp437}}) {
+    SCOPED_TRACE(std::string(c.term) + (c.args.empty() ? "" : " " + c.args.back()));
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    TerminalProcess::Options o = In(dir, c.args);
+    o.term = c.term;
+    o.charset = c.sent;
+    TerminalProcess p(o);
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    // The model reads the bytes as sent: a glyph in UTF-8, the CP437 byte itself.
+    EXPECT_EQ(p.Screen().At(2, 1).ch, c.sent == Charset::Utf8 ? U'═' : U'\xCD');
+    const bool utf8Line = p.TerminalBytes().find("\xE2\x95\x90") != std::string::npos;
+    EXPECT_EQ(utf8Line, c.sent == Charset::Utf8);
+    EXPECT_TRUE(p.Screen().Errors().empty()) << p.Screen().Errors().front();
+    p.Kill(SIGTERM);
+  }
+}
+
+// Help pages come from the data directory's nv_man.hlp, else from the one
+// installed beside the program (share/nvman below the bin folder it lies in),
+// else from the pages built into it; none is created. The program is copied
+// into an installation of its own for this. N, then Space, opens the node
+// screen, which shows help page 1 in a box from row 15.
+TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProgram) {
+  test::ScratchDir prefix;
+  fs::create_directories(prefix.Path() / "bin");
+  fs::copy_file(BuiltNvman(), prefix.Path() / "bin" / "nvman");
+  const fs::path shelf = prefix.Path() / "share" / "nvman";
+  test::ScratchDir built;
+  fs::copy_file(fs::path(NVMAN_BINARY_DIR) / "nv_man.hlp", built.Path() / "nv_man.hlp");
+  const std::string builtInLine = built.Read("nv_man.hlp").substr(0, 62);
+
+  struct Case {
+    const char* name;
+    bool own, installed;
+    std::string shown;
+  };
+  const std::string ownLine = "The sysop's own help for the node screen";
+  const std::string installedLine = "The installed help for the node screen";
+  for (const Case& c : {Case{"its own and an installed one", true, true, ownLine},
+                        Case{"an installed one only", false, true, installedLine},
+                        Case{"none", false, false, builtInLine}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefix.Path() / "share");
+    if (c.installed) {
+      fs::create_directories(shelf);
+      std::ofstream(shelf / "nv_man.hlp", std::ios::binary) << test::HelpFileBytes({{1, {installedLine}}});
+    }
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    if (c.own) dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {ownLine}}}));
+    const std::vector<std::string> before = dir.List();
+
+    TerminalProcess::Options o = In(dir, {});
+    o.program = prefix.Path() / "bin" / "nvman";
+    TerminalProcess p(o);
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    p.Type("N");
+    p.Type(" ");
+    std::string want = c.shown;
+    want.resize(62, ' ');
+    EXPECT_TRUE(p.WaitFor([&](const test::TerminalModel& t) { return test::TerminalText(t, 16, 9, 70) == want; }))
+        << "row 16: " << test::TerminalText(p.Screen(), 16, 1, 80);
+    p.Kill(SIGTERM);
+    EXPECT_EQ(dir.List(), before);
+  }
+}
+
+}  // namespace
+}  // namespace nv

@@ -1,0 +1,93 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nv {
+namespace {
+
+// What a command line came to, in one comparable line.
+std::string Summary(const CommandLine& c) {
+  if (!c.error.empty()) return "error: " + c.error;
+  std::string s;
+  if (c.help) s += "help ";
+  if (c.version) s += "version ";
+  if (c.monochrome) s += "mono ";
+  if (c.print) s += "print ";
+  if (c.charset) s += *c.charset == Charset::Cp437 ? "cp437 " : "utf8 ";
+  s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
+  return s;
+}
+
+TEST(CommandLineTest, OptionsAndTheDosWords) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{}, "dir=. dos=\"\""},
+      {{"-h"}, "help dir=. dos=\"\""},
+      {{"--help"}, "help dir=. dos=\"\""},
+      {{"-V"}, "version dir=. dos=\"\""},
+      {{"--version"}, "version dir=. dos=\"\""},
+      {{"-m"}, "mono dir=. dos=\"\""},
+      {{"--mono"}, "mono dir=. dos=\"\""},
+      {{"--print"}, "print dir=. dos=\"\""},
+      {{"--cp437"}, "cp437 dir=. dos=\"\""},
+      {{"--utf8"}, "utf8 dir=. dos=\"\""},
+      {{"--cp437", "--utf8"}, "utf8 dir=. dos=\"\""},  // the last one counts
+      {{"--utf8", "--cp437"}, "cp437 dir=. dos=\"\""},
+      {{"-d", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
+      {{"-d/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
+      {{"--dir", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
+      {{"--dir=/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
+      {{"-d", "a", "-d", "b"}, "dir=b dos=\"\""},
+      {{"-md", "x"}, "mono dir=x dos=\"\""},
+      {{"--mo", "--ver"}, "version mono dir=. dos=\"\""},  // unique abbreviations
+      // The DOS command line: the words left over, joined by blanks, wherever
+      // they stand among the options.
+      {{"M"}, "dir=. dos=\"M\""},
+      {{"m"}, "dir=. dos=\"m\""},
+      {{"M", "X"}, "dir=. dos=\"M X\""},
+      {{"M "}, "dir=. dos=\"M \""},
+      {{"/M"}, "dir=. dos=\"/M\""},
+      {{"M", "-d", "x"}, "dir=x dos=\"M\""},
+      {{"--", "-M"}, "dir=. dos=\"-M\""},
+      {{"-"}, "dir=. dos=\"-\""},
+      // Mistakes.
+      {{"--bogus"}, "error: unknown option '--bogus'"},
+      {{"--bogus=1"}, "error: unknown option '--bogus'"},
+      {{"-x"}, "error: unknown option '-x'"},
+      {{"-M"}, "error: unknown option '-M'"},
+      {{"-mx"}, "error: unknown option '-x'"},
+      {{"M", "--monochrome"}, "error: unknown option '--monochrome'"},
+      {{"-d"}, "error: option '-d' needs a directory"},
+      {{"--dir"}, "error: option '--dir' needs a directory"},
+      {{"-m", "--dir"}, "error: option '--dir' needs a directory"},
+      {{"--help=yes"}, "error: option '--help' takes no value"},
+      {{"--mono=1"}, "error: option '--mono' takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "]";
+    EXPECT_EQ(Summary(ParseCommandLine(c.args)), c.want) << line;
+  }
+}
+
+TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "-h, --help",
+                             "-V, --version", "[M]"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+    end = usage.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  }
+}
+
+}  // namespace
+}  // namespace nv
