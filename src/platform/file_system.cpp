@@ -124,9 +124,14 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// ".name.XXXXXX" beside the file.
+// The program's mark in the names of its temporary files: without it, a
+// user's own hidden copy such as ".norva.ctl.backup" would look like the
+// left-over of a killed save and be removed.
+constexpr std::string_view kTempMark = ".nvman-";
+
+// ".name.nvman-XXXXXX" beside the file.
 std::string TempTemplate(const std::filesystem::path& target) {
-  return (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  return (target.parent_path() / ("." + target.filename().string() + std::string(kTempMark) + "XXXXXX")).string();
 }
 
 bool IsTempCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -135,16 +140,13 @@ bool IsTempCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 // before they could remove them. Only one copy of the program works in a
 // directory at a time, so they cannot belong to a save in progress.
 void RemoveStaleTemps(const std::filesystem::path& target) {
-  const std::string base = target.filename().string();
+  const std::string prefix = "." + target.filename().string() + std::string(kTempMark);
   std::error_code ec;
   for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() != base.size() + 8 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
-        name[base.size() + 1] != '.') {
-      continue;
-    }
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
     bool pattern = true;
-    for (std::size_t i = base.size() + 2; i < name.size(); ++i) pattern = pattern && IsTempCharacter(name[i]);
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) pattern = pattern && IsTempCharacter(name[i]);
     struct stat st {};
     if (pattern && ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
   }

@@ -168,22 +168,26 @@ TEST(ReplaceFileTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave) {
   test::ScratchDir dir;
   dir.Write("norva.ctl", "old");
   dir.Write("NVM.CFG", " 1 \r\n");
-  // What killed saves leave: a dot, the file's name, a dot and six letters or digits.
-  const std::vector<std::string> stale = {".norva.ctl.AbC123", ".norva.ctl.zzzzzz", ".norva.ctl.bak.Q1w2E3",
-                                          ".NVM.CFG.000000"};
-  // Anything else stays.
-  const std::vector<std::string> kept = {".norva.ctl.AbC12", ".norva.ctl.AbC1234", "norva.ctl.AbC123",
-                                         ".other.ctl.AbC123", ".norva.ctl.Ab-123"};
+  // What killed saves leave: a dot, the file's name, ".nvman-" and six letters or digits.
+  const std::vector<std::string> stale = {".norva.ctl.nvman-AbC123", ".norva.ctl.nvman-zzzzzz",
+                                          ".norva.ctl.bak.nvman-Q1w2E3", ".NVM.CFG.nvman-000000"};
+  // Anything else stays: a user's own hidden copies among them, whose names a
+  // temporary file without the program's mark could have had.
+  const std::vector<std::string> kept = {".norva.ctl.backup",       ".norva.ctl.AbC123",     ".NVM.CFG.before",
+                                         ".norva.ctl.nvman-AbC12",  ".norva.ctl.nvman-AbC1234",
+                                         "norva.ctl.nvman-AbC123",  ".other.ctl.nvman-AbC123",
+                                         ".norva.ctl.nvman-Ab-123", ".norva.ctl.xvman-AbC123"};
   for (const std::string& name : stale) dir.Write(name, "left by a killed save");
   for (const std::string& name : kept) dir.Write(name, "someone's file");
-  std::filesystem::create_directory(dir.Path() / ".norva.ctl.Dir123");  // not a file: stays
-  std::filesystem::create_symlink("norva.ctl", dir.Path() / ".norva.ctl.Lnk123");  // a link: stays
+  std::filesystem::create_directory(dir.Path() / ".norva.ctl.nvman-Dir123");  // not a file: stays
+  std::filesystem::create_symlink("norva.ctl", dir.Path() / ".norva.ctl.nvman-Lnk123");  // a link: stays
 
   DirectoryFileSystem fs(dir.Path());
   fs.SaveKeepingBackup("norva.ctl", "new");
   fs.ReplaceFile("nvm.cfg", " 2 \r\n");
   std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {".norva.ctl.Dir123", ".norva.ctl.Lnk123", "NVM.CFG", "norva.ctl", "norva.ctl.bak"});
+  expected.insert(expected.end(),
+                  {".norva.ctl.nvman-Dir123", ".norva.ctl.nvman-Lnk123", "NVM.CFG", "norva.ctl", "norva.ctl.bak"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);
 }

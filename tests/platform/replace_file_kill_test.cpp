@@ -85,7 +85,7 @@ TEST(ReplaceFileKillTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     int temps = 0;
     for (const std::string& name : dir.List()) {
       if (name == "norva.ctl") continue;
-      ASSERT_EQ(name.rfind(".norva.ctl.", 0), 0u) << "an unexpected file " << name;
+      ASSERT_EQ(name.rfind(".norva.ctl.nvman-", 0), 0u) << "an unexpected file " << name;
       ++temps;
     }
     ASSERT_LE(temps, 1) << "round " << round << ": temporary files pile up";

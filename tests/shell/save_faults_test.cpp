@@ -89,7 +89,7 @@ const std::vector<SaveRoad> kRoads = {
 bool FallsBackToWritingInPlace(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
   using Step = test::FaultyFiles::Step;
   if (!road.keepsBackup) return false;
-  if (call.step == Step::Create && call.name == "." + road.file + ".XXXXXX") return error == EACCES || error == EPERM;
+  if (call.step == Step::Create && call.name == "." + road.file + ".nvman-XXXXXX") return error == EACCES || error == EPERM;
   if (call.step == Step::Rename && call.name == road.file) return error == EACCES || error == EPERM || error == EBUSY;
   return false;
 }
