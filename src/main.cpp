@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (command.print) {
-    // A dry run: no terminal, no lock, no file written.
+    // A dry run: no terminal, no lock, no file written. Standard output beyond
+    // a file-size limit fails with EFBIG and is told, as a session's writes are.
+    std::signal(SIGXFSZ, SIG_IGN);
     nv::DirectoryFileSystem files(command.directory);
     return nv::PrintDryRun(files, std::cout, std::cerr);
   }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -140,6 +141,50 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
       EXPECT_EQ(run.output.find("\x1b["), std::string::npos) << "the terminal is left untouched";
     }
   }
+}
+
+// A dry run whose standard output is a file beyond the limit: the failed
+// write is told and the status is 1, as for any output that cannot be
+// written, instead of SIGXFSZ ending the program without a word.
+TEST(FileSizeLimitTest, ADryRunIntoAFileBeyondTheLimitSaysSo) {
+  test::ScratchDir dir;
+  dir.Write("QUICKCFG.DAT", std::string(1421, '\0'));
+  dir.Write("NVM.CFG", " 2 \r\n");
+  dir.Write("norva.ctl", OldControlFile());
+  int errPipe[2];
+  ASSERT_EQ(pipe(errPipe), 0);
+  const std::string outFile = (dir.Path() / "printed").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) _exit(120);
+    dup2(out, 1);
+    dup2(errPipe[1], 2);
+    close(errPipe[0]);
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit fileSize{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(121);
+    if (chdir(dir.Path().c_str()) != 0) _exit(122);
+    const std::string nvman = NVMAN_BINARY_DIR "/nvman";
+    execl(nvman.c_str(), nvman.c_str(), "--print", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errPipe[1]);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    err.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(errPipe[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(err.find("nvman: standard output could not be written"), std::string::npos) << err;
+  EXPECT_EQ(dir.Read("norva.ctl"), OldControlFile());
 }
 
 }  // namespace
