@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -487,7 +489,32 @@ SaveOutcome DirectoryFileSystem::SaveInPlace(const std::string& shown, const Tar
   return out;
 }
 
+namespace {
+
+// Holds back every signal that can be held, but the program's own faults,
+// for as long as it lives. A file written in place is neither the old text nor
+// the new one until the write is over; an ending signal (Ctrl-C, a hang-up)
+// must not stop it there. The signal strikes as soon as the write is done.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    ::sigfillset(&all);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) ::sigdelset(&all, fault);
+    ::pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
 void DirectoryFileSystem::WriteInPlace(const std::string& shown, const Target& t, std::string_view contents) {
+  const SignalsHeld held;
   const int rawFd = OpenForWriting(t.path.string());
   if (rawFd < 0) {
     const int err = errno;

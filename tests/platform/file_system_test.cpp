@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -145,6 +146,57 @@ TEST(SaveKeepingBackupTest, TheFileAsItWasStaysBesideItUnderItsNamePlusBak) {
   EXPECT_EQ(fsUpper.SaveKeepingBackup("norva.ctl", "new").backup, "NORVA.CTL.bak");
   EXPECT_EQ(upper.List(), (std::vector<std::string>{"NORVA.CTL", "NORVA.CTL.bak"}));
   EXPECT_EQ(rescue.List().size(), 0u);
+}
+
+// What the signal handler of the next test saw: the writes done when it ran.
+volatile sig_atomic_t writesSoFar = 0;
+volatile sig_atomic_t writesWhenSignalled = -1;
+void NoteSignal(int) { writesWhenSignalled = writesSoFar; }
+
+// A save written in place where the file cannot be renamed over (it is
+// mounted there), with a signal arriving at its first write.
+class SignalledInPlace : public test::FaultyFiles {
+ public:
+  SignalledInPlace(const std::filesystem::path& dir, const std::filesystem::path& rescue)
+      : FaultyFiles(dir, rescue, 4) {
+    MountOver("norva.ctl");
+  }
+
+ protected:
+  int OpenForWriting(const std::string& path) override {
+    inPlace_ = true;
+    return FaultyFiles::OpenForWriting(path);
+  }
+  ssize_t WriteSome(int fd, const char* data, std::size_t size) override {
+    if (!inPlace_) return FaultyFiles::WriteSome(fd, data, size);
+    if (writesSoFar == 0) ::raise(SIGUSR1);
+    const ssize_t done = FaultyFiles::WriteSome(fd, data, size);
+    writesSoFar = writesSoFar + 1;
+    return done;
+  }
+
+ private:
+  bool inPlace_ = false;
+};
+
+TEST(SaveKeepingBackupTest, ASignalDuringAWriteInPlaceWaitsForTheWholeFile) {
+  test::ScratchDir dir;
+  test::ScratchDir rescue;
+  dir.Write("norva.ctl", "LOGPATH C:\\OLD\r\n");
+  struct sigaction note {}, before {};
+  note.sa_handler = NoteSignal;
+  ::sigemptyset(&note.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &note, &before), 0);
+  writesSoFar = 0;
+  writesWhenSignalled = -1;
+  SignalledInPlace fs(dir.Path(), rescue.Path());
+  const std::string text = "LOGPATH C:\\A NEW AND LONGER PATH\r\n";
+  const SaveOutcome out = fs.SaveKeepingBackup("norva.ctl", text);
+  ::sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_TRUE(out.inPlace);
+  EXPECT_EQ(dir.Read("norva.ctl"), text);
+  ASSERT_GT(writesSoFar, 1) << "the write took one call: nothing to interrupt";
+  EXPECT_EQ(writesWhenSignalled, writesSoFar) << "the signal came in the middle of the write in place";
 }
 
 TEST(SaveKeepingBackupTest, TheStampOfTheReplacedFileTellsAnOutsideChange) {
