@@ -202,6 +202,7 @@ const char* ScreenName(ScreenId id) {
     case ScreenId::Packers: return "Packers";
     case ScreenId::ArchiverSelection: return "ArchiverSelection";
     case ScreenId::ArcCommandEditor: return "ArcCommandEditor";
+    case ScreenId::SaveAndEnd: return "SaveAndEnd";
     case ScreenId::ProgramEnd: return "ProgramEnd";
   }
   return "?";
