@@ -5,7 +5,9 @@ if(NOT NVMAN_TESTS)
   return()
 endif()
 
+# The help file built from help/nv_man.txt, the one installed and built in.
 target_link_libraries(nvman_tests PRIVATE nvman_builtin_help)
+target_compile_definitions(nvman_tests PRIVATE NVMAN_HELP_FILE="${NVMAN_HELP_FILE}")
 # support/terminal_process.cpp runs the binary on a pseudo-terminal (openpty).
 target_link_libraries(nv_test_support PUBLIC util)
 

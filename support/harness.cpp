@@ -10,6 +10,15 @@
 
 namespace nv::test {
 
+int HookedKeyboard::NextKey() {
+  if (auto it = hooks_.find(Consumed() + 1); it != hooks_.end()) {
+    const std::function<void()> action = std::move(it->second);
+    hooks_.erase(it);
+    action();
+  }
+  return ScriptedKeyboard::NextKey();
+}
+
 ScratchDir::ScratchDir(const std::filesystem::path& base) {
   const std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
   std::string pattern = (parent / "nvman-test-XXXXXX").string();

@@ -1,7 +1,9 @@
 // A whole program in a scratch directory, driven by a key script.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -33,6 +35,20 @@ class ScratchDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// A scripted keyboard that runs an action once, just before it hands out key
+// number n (counted from 1): for tests that change the files while the
+// program runs. Before(1, ...) runs it when the program first waits for a key.
+class HookedKeyboard : public ScriptedKeyboard {
+ public:
+  void Before(std::size_t keyNumber, std::function<void()> action) { hooks_[keyNumber] = std::move(action); }
+
+ protected:
+  int NextKey() override;
+
+ private:
+  std::map<std::size_t, std::function<void()>> hooks_;
 };
 
 struct Address {

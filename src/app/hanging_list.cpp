@@ -7,11 +7,16 @@
 
 namespace nv {
 
-int PickFromHangingList(Program& p, const HangingList& list, const std::vector<std::string>& items) {
+void DrawHangingBox(Program& p, int left, int bottom, int right) {
   const ColourScheme c = p.Colours();
-  DrawBox(p.screen, 2, list.left, list.bottom, list.right, 2, c.BoxAttr, c.ShadowAttr);
-  DrawJunction(p, 2, list.left);
-  DrawJunction(p, 2, list.right);
+  DrawBox(p.screen, 2, left, bottom, right, 2, c.BoxAttr, c.ShadowAttr);
+  DrawJunction(p, 2, left);
+  DrawJunction(p, 2, right);
+}
+
+int PickFromHangingList(Program& p, const HangingList& list, const std::vector<std::string>& items) {
+  DrawHangingBox(p, list.left, list.bottom, list.right);
+  const ColourScheme c = p.Colours();
   return PickMenu(p.screen, p.keyboard, items,
                   {.row = 2, .column = list.listColumn, .normalAttr = c.ListTextAttr,
                    .hotAttr = c.ListFirstCharAttr, .barAttr = c.ListBarAttr});

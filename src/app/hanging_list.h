@@ -9,6 +9,10 @@ namespace nv {
 
 struct Program;
 
+// Draws a box in the colour scheme from row 2 down to bottom, its two top
+// corners joined to the double line on row 2.
+void DrawHangingBox(Program& program, int left, int bottom, int right);
+
 struct HangingList {
   int left, bottom, right;  // the box; its top is row 2
   int listColumn;           // PickMenu's 0-based column (its row is 2)

@@ -48,10 +48,8 @@ struct Program {
   HelpPlaces Help;
 
   SettingsRecord Settings;
-  // The control file as start-up read it, and what the Save says of it
-  // (for standard error, once the terminal is given back).
+  // The control file as start-up read it, for what the Save says of it.
   ControlFileOrigin ControlFileAsRead;
-  std::string SaveReportText;
 
   // The colour scheme of the current mode.
   ColourScheme Colours() const;

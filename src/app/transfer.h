@@ -17,7 +17,8 @@ enum class ScreenId {
   Packers,            // PackersMenu
   ArchiverSelection,  // the ARCHIVER line
   ArcCommandEditor,   // the seven unpack lines
-  ProgramEnd,         // the program ending after Save or Quit
+  SaveAndEnd,         // the program ending after Save: the dispatch loop saves
+  ProgramEnd,         // the program ending after Quit
 };
 
 struct Transfer {

@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include "app/hanging_list.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/bbs_config.h"
+#include "config/settings_catalogue.h"
 #include "fields/help.h"
 #include "platform/text_screen.h"
-#include "screen/box.h"
 
 namespace nv {
 namespace {
 
-constexpr int kTop = 2, kLeft = 13, kBottom = 14, kRight = 66;
-constexpr int kHelpPage = 1, kHelpTop = 15;
+constexpr int kLeft = 13, kBottom = 14, kRight = 66;  // the box hangs from row 2
+constexpr int kHelpTop = 15;
 
 }  // namespace
 
@@ -36,10 +37,7 @@ void PrintAddressField(Program& p, std::string_view label, int number) {
 Transfer ShowNodeAddresses(Program& p) {
   NodeAddresses& table = p.Settings.AddressTable;
   ReadBbsConfig(p.files, table);
-  const ColourScheme c = p.Colours();
-  DrawBox(p.screen, kTop, kLeft, kBottom, kRight, 2, c.BoxAttr, c.ShadowAttr);
-  DrawJunction(p, kTop, kLeft);
-  DrawJunction(p, kTop, kRight);
+  DrawHangingBox(p, kLeft, kBottom, kRight);
   for (int slot = 1; slot <= kAddressSlots; ++slot) {
     p.screen.Locate(slot + 2, kLeft + 1);
     PrintAddressField(p, " Zone: ", table.Zone[slot]);
@@ -48,7 +46,7 @@ Transfer ShowNodeAddresses(Program& p) {
     PrintAddressField(p, " Point: ", table.Point[slot]);
     p.screen.PrintLine("");
   }
-  ShowHelpAndWait(p, kHelpPage, kHelpTop);
+  ShowHelpAndWait(p, SettingOfItem(kNodeItem).helpPage, kHelpTop);
   RestoreMainScreen(p, kNorvaItem);
   return {ScreenId::Settings};
 }

@@ -1,10 +1,10 @@
 #include "fields/edit_box.h"
 
+#include "app/hanging_list.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "platform/text_screen.h"
 #include "screen/attr.h"
-#include "screen/box.h"
 #include "screen/edit_line.h"
 
 namespace nv {
@@ -22,10 +22,7 @@ int CentredFieldColumn(int width) { return HalfRoundedToEven(37 - width) + 22; }
 
 void DrawEditBox(Program& p, const EditBox& box) {
   RestoreMainScreen(p, kNorvaItem);
-  const ColourScheme c = p.Colours();
-  DrawBox(p.screen, 2, box.Left(), 4, box.Right(), 2, c.BoxAttr, c.ShadowAttr);
-  DrawJunction(p, 2, box.Left());
-  DrawJunction(p, 2, box.Right());
+  DrawHangingBox(p, box.Left(), 4, box.Right());
   // The margin cells take the field's colours; a monochrome screen keeps its background.
   p.SetTextColour(15, 1);
   for (int col : {box.fieldColumn - 1, box.fieldColumn + box.width}) {

@@ -8,7 +8,6 @@
 #include "app/program.h"
 #include "config/settings_catalogue.h"
 #include "config/text_field.h"
-#include "fields/edit_box.h"
 #include "fields/help.h"
 
 namespace nv {
@@ -32,7 +31,7 @@ struct Dialogue {
 
 // The edit box: runs until a value is taken, and returns it.
 std::string EditValue(Program& p, const Dialogue& d, const std::string& value) {
-  const EditBox box{d.frame.fieldColumn, static_cast<int>(value.size())};
+  const EditBox& box = d.frame.box;
   const std::string_view allowed = d.number ? kDigits : kPathChars;
   for (;;) {
     DrawEditBox(p, box);
@@ -67,8 +66,7 @@ FieldFrame FrameOfField(int captionLength, int width, bool number) {
   FieldFrame f{};
   f.menuColumn = HalfRoundedToEven(14 - captionLength) + 36;
   f.menuWidth = captionLength + 1;
-  f.fieldColumn = CentredFieldColumn(width) + (number ? 3 : 0);
-  f.boxRight = width + f.fieldColumn + 1;
+  f.box = {CentredFieldColumn(width) + (number ? 3 : 0), width};
   return f;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "fields/edit_box.h"
+
 namespace nv {
 
 struct Program;
@@ -21,8 +23,7 @@ std::string FieldEntry(Program& program, const Setting& setting, std::string val
 struct FieldFrame {
   int menuColumn;  // left border of the item/Help menu's box
   int menuWidth;   // that box's right border is menuColumn + menuWidth
-  int fieldColumn; // first cell of the value field
-  int boxRight;    // right border of the edit box (its left is fieldColumn - 2)
+  EditBox box;     // the value field and the edit box around it
 };
 // The frame for a caption of captionLength characters and a value of width
 // characters; numbers stand three columns further right.

@@ -122,7 +122,7 @@ int KeyDecoder::TimeoutMs(std::int64_t nowMs) const {
 
 void KeyDecoder::Byte(unsigned char c, std::vector<int>& keys) {
   if (state_ == State::Ground && c == '\n' && afterCr_ && now_ - crMs_ <= options_.escDelayMs) {
-    afterCr_ = false;  // CR LF: one Enter
+    afterCr_ = false;  // CR LF: one Enter (LF alone is Ctrl-Enter)
     return;
   }
   afterCr_ = false;
@@ -180,6 +180,8 @@ void KeyDecoder::Ground(unsigned char c, std::vector<int>& keys) {
     escPrefix_ = false;
     return;
   }
+  // A byte from 80h up is a character, UTF-8 or CP437, never an 8-bit
+  // control (9Bh is no CSI here).
   if (c >= 0x80) {
     char32_t cp;
     seq_.assign(1, static_cast<char>(c));

@@ -1,41 +1,16 @@
 // The key decoder: turns the bytes a terminal sends into the program's key
-// codes (keys.h). Pure code: bytes and the time in, keys out, so that it can
-// be tested with tables of byte strings; the clock for the Esc delay is the
+// codes (keys.h). Pure code: bytes and the time in, keys out, so that it is
+// tested with tables of byte strings; the clock for the Esc delay is the
 // caller's.
 //
-// It understands the keys of xterm-likes (CSI and SS3 forms with modifier
-// parameters, the CSI u and CSI 27;m;k~ forms of modified keys), rxvt (the
-// $ ^ @ suffixes), PuTTY, tmux, screen and the Linux console (ESC [ [ A..E,
-// and the shift state of the kernel where the bytes cannot tell). The choices
-// where a terminal key has no code of its own:
-// - Modifiers a key has no code for are dropped: Shift-Home is Home, Ctrl-Up
-//   is Up, Ctrl-Shift-F1 is Ctrl-F1 (on a function key Alt goes before Ctrl
-//   and Ctrl before Shift, as on the PC keyboard). A character with Ctrl is
-//   its control code; a character with Alt has no code and is dropped.
-// - ESC [ 23~ .. 34~ are Shift-F1..F10 (rxvt, PuTTY and the Linux console
-//   send them so), which makes the F11 and F12 of xterm Shift-F1 and Shift-F2.
-// - ESC before a function key's sequence is Alt (Alt-F1..F10). ESC before
-//   any other key or sequence is the Esc key, followed by that key: a
-//   terminal whose Alt sends ESC gives nothing the program knows, while Esc
-//   typed just before another key on a slow link is common, and must not get
-//   lost. ESC ESC is two Esc keys when nothing follows.
-// - Sequences it does not know (mouse reports, focus events, bracketed paste
-//   markers, answers to queries, OSC and DCS strings) are dropped whole.
-// - NUL (Ctrl-Space) is dropped; other control bytes are keys of their own
-//   code. LF right after CR is the second half of one Enter (telnet and
-//   some serial terminals send CR LF for Enter); LF alone is Ctrl-Enter.
-// - A lone byte from 80h up that is no UTF-8 is taken as a CP437 byte (a
-//   terminal set to CP437 or Latin-1); a UTF-8 character is its CP437 code,
-//   or dropped when CP437 has none (or has it only among the control codes).
-//   8-bit controls (9Bh for CSI) are not read: those bytes are characters.
-// - An incomplete sequence is given up when escDelayMs pass without a byte:
-//   ESC alone is Esc, ESC [ or ESC O alone is Esc and that character, anything
-//   longer is dropped.
-//
-// The decoder's clock counts only the time the program spent waiting for input
-// (WaitClock below): a sequence split between two reads must not be given up
-// because the program was busy between them while the rest already waited in
-// the terminal's buffer. Only the terminal's own silence ends a sequence.
+// Each sequence gives one key or none: a sequence it does not know is dropped
+// whole, and so are the modifiers a key has no code for; the rules of each
+// form stand where the decoder reads it. ESC is Alt only before a function
+// key; before anything else it is the Esc key, followed by that key. A
+// sequence still incomplete after escDelayMs of the terminal's silence is
+// given up. That time is counted by WaitClock, which runs only while the
+// program waits for input, so that a sequence split between two reads is not
+// given up because the program was busy in between.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,9 @@ namespace nv {
 
 class Keyboard {
  public:
-  static constexpr int kTrapKeys = 20;  // key numbers 1..20 as the menu bar counts them
+  // Traps are named by a key number 1..kTrapKeys, each bound to one key code;
+  // the first trap that is on for a code takes the key.
+  static constexpr int kTrapKeys = 20;
 
   virtual ~Keyboard() = default;
 

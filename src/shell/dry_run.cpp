@@ -5,13 +5,14 @@
 #include "config/save_report.h"
 #include "config/settings_record.h"
 #include "platform/file_system.h"
+#include "shell/startup.h"
 
 namespace nv {
 
 int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err) {
   try {
     if (!files.Exists("QUICKCFG.DAT")) {
-      err << "QUICKCFG.DAT is missing!\n";
+      err << MissingBbsConfigLine() << "\n";
       return 1;
     }
     // Read only for its errors: the mailer does not change what a Save writes.
@@ -28,7 +29,7 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err) {
       err << "nvman: standard output could not be written\n";
       return 1;
     }
-    err << DryRunReport(origin, files.NameOnDisk("norva.ctl"));
+    err << DryRunReport(origin, files.NameOnDisk(kControlFileName));
     return 0;
   } catch (const FileError& e) {
     err << "nvman: " << e.what() << "\n";

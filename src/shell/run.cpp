@@ -2,6 +2,8 @@
 
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "config/control_file.h"
+#include "config/save_report.h"
 #include "editors/archivers.h"
 #include "editors/node_screen.h"
 #include "editors/packers.h"
@@ -48,6 +50,7 @@ Transfer Dispatch(Program& p, const Transfer& t) {
     case ScreenId::Packers: return PackersMenu(p);
     case ScreenId::ArchiverSelection: return ArchiverSelection(p);
     case ScreenId::ArcCommandEditor: return ArcCommandEditor(p);
+    case ScreenId::SaveAndEnd:
     case ScreenId::ProgramEnd: return t;
   }
   return {ScreenId::ProgramEnd};
@@ -66,12 +69,15 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
     if (options.monochrome) p.MonoMode = 1;
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};
-    while (t.to != ScreenId::ProgramEnd) {
+    while (t.to != ScreenId::ProgramEnd && t.to != ScreenId::SaveAndEnd) {
       if (observer) observer->ScreenEntered(p, t);
       t = Dispatch(p, t);
     }
+    // What the Save left out and how it went, for standard error.
+    std::string report;
+    if (t.to == ScreenId::SaveAndEnd) report = SaveReport(p.ControlFileAsRead, WriteControlFile(p.files, p.Settings));
     EndProgram(p);
-    return {0, "", "", p.SaveReportText};
+    return {0, "", "", report};
   } catch (const FileError& e) {
     return {1, "", e.what(), ""};
   }

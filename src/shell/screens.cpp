@@ -7,9 +7,7 @@
 #include "app/hanging_list.h"
 #include "app/main_screen.h"
 #include "app/program.h"
-#include "config/control_file.h"
 #include "config/nvm_cfg.h"
-#include "config/save_report.h"
 #include "config/settings_catalogue.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -95,8 +93,7 @@ Transfer SaveQuitDialog(Program& p) {
     p.MenuBarItem = kExitItem;
     return {ScreenId::MainMenu};
   }
-  if (choice == 1) p.SaveReportText = SaveReport(p.ControlFileAsRead, WriteControlFile(p.files, p.Settings));
-  return {ScreenId::ProgramEnd};
+  return {choice == 1 ? ScreenId::SaveAndEnd : ScreenId::ProgramEnd};
 }
 
 }  // namespace nv

@@ -12,6 +12,7 @@
 #include "config/record_dump.h"
 #include "platform/file_system.h"
 #include "support/harness.h"
+#include "support/record_invariants.h"
 
 namespace nv {
 namespace {
@@ -231,7 +232,7 @@ TEST(ControlFileWriterTest, WrittenThenReadBackAndWrittenAgainIsTheSame) {
 }
 
 // Whatever a file holds, what the writer makes of it reads back as the same
-// record: a second Save writes the bytes of the first.
+// record, every setting kept: a second Save writes the bytes of the first.
 TEST(ControlFileWriterTest, ASecondSaveWritesTheBytesOfTheFirst) {
   std::vector<std::pair<std::string, std::string>> inputs = {
       {"ARC, more blanks than its field holds, then a command", "ARC" + std::string(80, ' ') + "X\r\n"},
@@ -254,9 +255,7 @@ TEST(ControlFileWriterTest, ASecondSaveWritesTheBytesOfTheFirst) {
     SettingsRecord first;
     ParseControlFile(contents, first);
     const std::string once = FormatControlFile(first);
-    SettingsRecord second;
-    ParseControlFile(once, second);
-    EXPECT_EQ(FormatControlFile(second), once) << what;
+    EXPECT_EQ(test::SavedControlFileFault(once, &first), "") << what;
   }
 }
 

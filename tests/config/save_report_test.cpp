@@ -158,18 +158,6 @@ TEST(SaveReportTest, AtMostTwentyLinesThenACountAndNoByteActsOnTheTerminal) {
   }
 }
 
-// A keyboard that does something to the files when the program first waits for a key.
-class KeysWithMischief : public ScriptedKeyboard {
- public:
-  std::function<void()> mischief;
-
- protected:
-  int NextKey() override {
-    if (mischief) std::exchange(mischief, nullptr)();
-    return ScriptedKeyboard::NextKey();
-  }
-};
-
 TEST(SaveReportTest, AnOutsideChangeDuringTheSessionIsToldAndKeptInTheBackup) {
   struct Case {
     const char* what;
@@ -197,16 +185,16 @@ TEST(SaveReportTest, AnOutsideChangeDuringTheSessionIsToldAndKeptInTheBackup) {
     h.GiveQuickCfg({{2, 280, 1, 0}});
     h.dir.Write("NVM.CFG", " 1 \r\n");
     if (c.before) h.dir.Write("norva.ctl", c.before);
-    KeysWithMischief keys;
+    test::HookedKeyboard keys;
     keys.Add({'E', key::Enter});
-    keys.mischief = [&h, &c] {
+    keys.Before(1, [&h, &c] {
       if (c.outside) {
         h.dir.Write("theirs", c.outside);
         std::filesystem::rename(h.dir.Path() / "theirs", h.dir.Path() / "norva.ctl");
       } else {
         std::filesystem::remove(h.dir.Path() / "norva.ctl");
       }
-    };
+    });
     const ProgramResult r = RunProgram("", h.screen, keys, h.files);
     ASSERT_EQ(r.status, 0) << c.what << ": " << r.errorText;
     EXPECT_EQ(r.reportText, c.report) << c.what;

@@ -243,7 +243,7 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
   fs::copy_file(BuiltNvman(), prefix.Path() / "bin" / "nvman");
   const fs::path shelf = prefix.Path() / "share" / "nvman";
   test::ScratchDir built;
-  fs::copy_file(fs::path(NVMAN_BINARY_DIR) / "nv_man.hlp", built.Path() / "nv_man.hlp");
+  fs::copy_file(fs::path(NVMAN_HELP_FILE), built.Path() / "nv_man.hlp");
   const std::string builtInLine = built.Read("nv_man.hlp").substr(0, 62);
 
   struct Case {

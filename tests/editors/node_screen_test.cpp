@@ -133,25 +133,10 @@ TEST(NodeDisplayTest, PrintAddressFieldFormatsInFivePositionsAndABlank) {
   }
 }
 
-// A scripted keyboard that runs an action just before it hands out a given key.
-class HookedKeyboard : public ScriptedKeyboard {
- public:
-  void Before(std::size_t keyNumber, std::function<void()> action) { hooks_[keyNumber] = std::move(action); }
-
- protected:
-  int NextKey() override {
-    if (auto it = hooks_.find(Consumed() + 1); it != hooks_.end()) it->second();
-    return ScriptedKeyboard::NextKey();
-  }
-
- private:
-  std::map<std::size_t, std::function<void()>> hooks_;
-};
-
 TEST(NodeDisplayTest, ShowsTheFileAsItIsAtEachVisit) {
   test::ProgramHarness h;
   h.GiveQuickCfg({{2, 280, 1, 0}});
-  HookedKeyboard keys;
+  test::HookedKeyboard keys;
   // Norva, Node; a key leaves the first visit; Node again.
   keys.Add({'N', key::Enter, 'x', key::Enter});
   std::string firstVisit;

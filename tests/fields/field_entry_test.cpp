@@ -72,8 +72,10 @@ TEST(FieldEntryFrameTest, FieldColumnFromTheValueWidth) {
                         Case{42, false, 20, 63}, Case{40, false, 20, 61}, Case{38, false, 22, 61},
                         Case{37, false, 22, 60}}) {
     const FieldFrame f = FrameOfField(10, c.width, c.number);
-    EXPECT_EQ(f.fieldColumn, c.fieldColumn) << "width " << c.width;
-    EXPECT_EQ(f.boxRight, c.boxRight) << "width " << c.width;
+    EXPECT_EQ(f.box.fieldColumn, c.fieldColumn) << "width " << c.width;
+    EXPECT_EQ(f.box.width, c.width);
+    EXPECT_EQ(f.box.Left(), c.fieldColumn - 2) << "width " << c.width;
+    EXPECT_EQ(f.box.Right(), c.boxRight) << "width " << c.width;
   }
 }
 

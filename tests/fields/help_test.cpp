@@ -271,7 +271,7 @@ TEST(ShowHelpTest, PageTooLongForItsRowIsCutToFitTheScreen) {
 // The shipped help file: eighteen pages, each with text, each fitting below
 // the row its screen shows it from.
 TEST(ShippedHelpFileTest, EveryPageFitsItsPlaceOnTheScreen) {
-  const std::filesystem::path built = std::filesystem::path(NVMAN_BINARY_DIR) / "nv_man.hlp";
+  const std::filesystem::path built = std::filesystem::path(NVMAN_HELP_FILE);
   ASSERT_TRUE(std::filesystem::exists(built)) << built;
   test::ScratchDir copy;
   std::filesystem::copy_file(built, copy.Path() / "nv_man.hlp");
@@ -301,7 +301,7 @@ TEST(ShippedHelpFileTest, EveryPageFitsItsPlaceOnTheScreen) {
 // help/nv_man.txt, byte for byte.
 TEST(ShippedHelpFileTest, TheProgramCarriesTheBuiltHelpFile) {
   test::ScratchDir copy;
-  std::filesystem::copy_file(std::filesystem::path(NVMAN_BINARY_DIR) / "nv_man.hlp", copy.Path() / "nv_man.hlp");
+  std::filesystem::copy_file(std::filesystem::path(NVMAN_HELP_FILE), copy.Path() / "nv_man.hlp");
   EXPECT_EQ(BuiltInHelpFile(), copy.Read("nv_man.hlp"));
 }
 

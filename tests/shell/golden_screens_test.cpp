@@ -16,6 +16,9 @@ namespace {
 
 const std::string kGoldenDir = NVMAN_SOURCE_DIR "/tests/shell/golden/";
 
+// The screens that show no setting: a QUICKCFG.DAT with no address, no other file.
+void GiveBareFiles(test::ProgramHarness& h) { h.GiveQuickCfg(); }
+
 // Addresses, a control file with a value of every kind and a help file whose
 // page k says so, so that every screen has something of its own to show.
 void GiveFiles(test::ProgramHarness& h) {
@@ -41,8 +44,14 @@ TEST(GoldenScreensTest, EveryKindOfScreen) {
     const char* file;
     std::vector<int> keys;
     const char* commandLine;
+    void (*give)(test::ProgramHarness&) = GiveFiles;
   };
   const std::vector<Case> cases = {
+      {"main_colour.txt", {}, "", GiveBareFiles},
+      {"main_mono.txt", {}, "M", GiveBareFiles},
+      {"settings_menu.txt", {'N', Down}, "", GiveBareFiles},
+      {"save_quit.txt", {'E'}, "", GiveBareFiles},
+      {"save_quit_mono.txt", {'E'}, "M", GiveBareFiles},
       {"configure.txt", {'C'}, ""},
       {"node_screen.txt", {'N', Enter}, ""},
       {"node_screen_mono.txt", {'N', Enter}, "M"},
@@ -61,7 +70,7 @@ TEST(GoldenScreensTest, EveryKindOfScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     test::ProgramHarness run;
-    GiveFiles(run);
+    c.give(run);
     run.keys.Add(c.keys);
     ASSERT_TRUE(run.RunUntilKeysRunOut(c.commandLine));
     EXPECT_EQ(run.keys.Consumed(), c.keys.size());

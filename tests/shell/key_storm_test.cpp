@@ -202,6 +202,7 @@ const char* ScreenName(ScreenId id) {
     case ScreenId::Packers: return "Packers";
     case ScreenId::ArchiverSelection: return "ArchiverSelection";
     case ScreenId::ArcCommandEditor: return "ArcCommandEditor";
+    case ScreenId::SaveAndEnd: return "SaveAndEnd";
     case ScreenId::ProgramEnd: return "ProgramEnd";
   }
   return "?";
@@ -224,7 +225,7 @@ TEST(KeyStormTest, AMillionRandomKeysThroughEveryScreen) {
   // The demo control file, with a few lines that hold control bytes.
   dir.Write("norva.ctl", ReadSource(NVMAN_SOURCE_DIR "/examples/norva.ctl") +
                              "PACKERS\r\nZIP \x1b[2J\x07 2:280/9\r\n\x1b]0;x\x07\r\nENDPACKERS\r\n");
-  const std::string help = ReadSource(NVMAN_BINARY_DIR "/nv_man.hlp");
+  const std::string help = ReadSource(NVMAN_HELP_FILE);
   ASSERT_FALSE(help.empty()) << "the help file is built with the tests";
   dir.Write("nv_man.hlp", help);
 

@@ -445,18 +445,6 @@ TEST(SaveFaultsTest, AFileSizeLimitStopsTheSaveHalfway) {
   EXPECT_EQ(h.dir.List(), kFiles);
 }
 
-// A keyboard that does something to the files when the program first waits for a key.
-class KeysWithMischief : public ScriptedKeyboard {
- public:
-  std::function<void()> mischief;
-
- protected:
-  int NextKey() override {
-    if (mischief) std::exchange(mischief, nullptr)();
-    return ScriptedKeyboard::NextKey();
-  }
-};
-
 TEST(SaveFaultsTest, NorvaCtlIsADirectory) {
   // At start-up: the reader cannot read it, and the program ends there.
   {
@@ -476,12 +464,12 @@ TEST(SaveFaultsTest, NorvaCtlIsADirectory) {
     test::ProgramHarness h;
     h.GiveQuickCfg();
     h.dir.Write("NVM.CFG", kOldMailer);
-    KeysWithMischief keys;
+    test::HookedKeyboard keys;
     keys.Add({'E', key::Enter});
-    keys.mischief = [&h] {
+    keys.Before(1, [&h] {
       std::filesystem::create_directory(h.dir.Path() / "norva.ctl");
       h.dir.Write("norva.ctl/inside", "kept");
-    };
+    });
     const ProgramResult r = RunProgram("", h.screen, keys, h.files);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errorText.rfind("norva.ctl: could not be written (it is a directory); ", 0), 0u) << r.errorText;
@@ -507,9 +495,9 @@ TEST(SaveFaultsTest, ATruncatedQuickCfgAtSavingGivesZerosForWhatIsMissing) {
   for (const Case& c : cases) {
     test::ProgramHarness h;
     GiveFiles(h);
-    KeysWithMischief keys;
+    test::HookedKeyboard keys;
     keys.Add({'E', key::Enter});
-    keys.mischief = [&h, &c] { std::filesystem::resize_file(h.dir.Path() / "QUICKCFG.DAT", c.length); };
+    keys.Before(1, [&h, &c] { std::filesystem::resize_file(h.dir.Path() / "QUICKCFG.DAT", c.length); });
     const ProgramResult r = RunProgram("", h.screen, keys, h.files);
     EXPECT_EQ(r.status, 0) << c.length << ": " << r.errorText;
     const std::vector<std::string> lines = SplitTextLines(h.dir.Read("NORVA.CTL"));
@@ -522,12 +510,12 @@ TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndNothingIs
   // (A QUICKCFG.DAT that vanished is covered with the other save tests.)
   test::ProgramHarness h;
   GiveFiles(h);
-  KeysWithMischief keys;
+  test::HookedKeyboard keys;
   keys.Add({'E', key::Enter});
-  keys.mischief = [&h] {
+  keys.Before(1, [&h] {
     std::filesystem::remove(h.dir.Path() / "QUICKCFG.DAT");
     std::filesystem::create_directory(h.dir.Path() / "QUICKCFG.DAT");
-  };
+  });
   const ProgramResult r = RunProgram("", h.screen, keys, h.files);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (it is a directory)");

@@ -13,8 +13,6 @@ namespace {
 using test::AttrsShow;
 using test::ScreenShows;
 
-const std::string kGoldenDir = NVMAN_SOURCE_DIR "/tests/shell/golden/";
-
 // The highlighted menu-bar item (1..3), judged from the colours of row 1.
 int HighlightedItem(const TextScreen& s, std::uint8_t highlight = 0x4F) {
   int found = 0;
@@ -256,23 +254,6 @@ TEST_F(ShellTest, ALongSessionRunsInConstantStack) {
   for (int i = 0; i < 50000; ++i) h.Keys({'N', key::Esc, 'C', key::Esc});
   h.Keys({'E', key::Down, key::Enter});
   EXPECT_EQ(h.Run().status, 0);
-}
-
-TEST_F(ShellTest, GoldenScreens) {
-  struct Case {
-    const char* file;
-    std::vector<int> keys;
-    const char* commandLine;
-  };
-  for (const Case& c : {Case{"main_colour.txt", {}, ""}, Case{"main_mono.txt", {}, "M"},
-                        Case{"settings_menu.txt", {'N', key::Down}, ""},
-                        Case{"save_quit.txt", {'E'}, ""}, Case{"save_quit_mono.txt", {'E'}, "M"}}) {
-    test::ProgramHarness run;
-    run.GiveQuickCfg();
-    run.keys.Add(c.keys);
-    ASSERT_TRUE(run.RunUntilKeysRunOut(c.commandLine));
-    EXPECT_TRUE(test::MatchesGolden(run.screen, kGoldenDir + c.file));
-  }
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(MkHelpToolTest, ShippedHelpFileIsBuiltFromTheSource) {
   test::ScratchDir dir;
   std::filesystem::copy_file(std::filesystem::path(NVMAN_SOURCE_DIR) / "help" / "nv_man.txt",
                              dir.Path() / "src");
-  std::filesystem::copy_file(std::filesystem::path(NVMAN_BINARY_DIR) / "nv_man.hlp", dir.Path() / "built");
+  std::filesystem::copy_file(std::filesystem::path(NVMAN_HELP_FILE), dir.Path() / "built");
   EXPECT_EQ(dir.Read("built"), BuildHelpFile(dir.Read("src")));
 }
 
