@@ -14,8 +14,9 @@
 # FUZZ_RUNS sets the executions of the check (default 200000 a target, fewer
 # for the slow ones), FUZZ_SEED its seed (default 1).
 # Nothing is written into the clone: the build, the inputs found and the
-# crashing inputs live in NVMAN_FUZZ_BUILD_DIR (default a folder for this
-# clone under the system's temporary directory). An input worth keeping is
+# crashing inputs live in NVMAN_FUZZ_BUILD_DIR (default a folder named after
+# the commit's tree under the system's temporary directory; another folder
+# gives other, but again repeatable, runs). An input worth keeping is
 # reduced (the target with -minimize_crash=1 for a crash, -merge=1 for new
 # coverage) and copied into fuzz/corpus/TARGET/ by hand; one that showed a
 # fault becomes a unit-test case as well.
@@ -29,11 +30,22 @@ if [ "${1:-}" = --explore ]; then
 fi
 
 bash "$top/tools/deps.sh" fuzz
-clone_id=$(printf '%s' "$top" | cksum | cut -d' ' -f1)
-build="${NVMAN_FUZZ_BUILD_DIR:-${TMPDIR:-/tmp}/nvman-fuzz-$(id -u)-$clone_id}"
+# The targets are built from fixed paths: the paths of the sources end up in
+# the binaries, and a binary that differs tries other inputs from the same
+# seed. The folder is named after the commit's tree, so that the same tree
+# builds the same targets wherever it is cloned, and the sources are reached
+# through a link in it.
+if tree=$(git -C "$top" rev-parse HEAD^{tree} 2>/dev/null); then
+  place="${TMPDIR:-/tmp}/nvman-fuzz-$(id -u)-$tree"
+else
+  place="${TMPDIR:-/tmp}/nvman-fuzz-$(id -u)-$(printf '%s' "$top" | cksum | cut -d' ' -f1)"
+fi
+mkdir -p "$place"
+ln -sfn "$top" "$place/src"
+build="${NVMAN_FUZZ_BUILD_DIR:-$place/build}"
 
 echo "== building the fuzz targets in $build"
-cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$place/src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNVMAN_FUZZ=ON -DNVMAN_SANITIZE=ON -DNVMAN_TESTS=OFF -DNVMAN_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$(nproc)"
 
@@ -58,11 +70,13 @@ check_runs() {
 }
 
 # The same seed tries the same inputs only when the addresses do too: the
-# comparisons the fuzzer learns from include pointers, so the check runs
-# without address-space randomisation where the system lets it.
-fixed=()
+# comparisons the fuzzer learns from include pointers. So the check runs
+# without address-space randomisation where the system lets it, and with the
+# same folder, environment and arguments wherever the clone is, since those
+# move the stack and the heap.
+fixed=(env -i PATH=/usr/bin:/bin)
 if [ "$explore" = 0 ] && setarch "$(uname -m)" -R true 2>/dev/null; then
-  fixed=(setarch "$(uname -m)" -R)
+  fixed+=(setarch "$(uname -m)" -R)
 elif [ "$explore" = 0 ]; then
   echo "warning: address-space randomisation cannot be turned off here; runs may differ" >&2
 fi
@@ -71,8 +85,8 @@ mkdir -p "$build/artifacts"
 failed=()
 summary=()
 for t in "${targets[@]}"; do
-  seeds="$top/fuzz/corpus/$t"
-  if [ ! -d "$seeds" ]; then
+  seeds="src/fuzz/corpus/$t"  # as seen from $place
+  if [ ! -d "$top/fuzz/corpus/$t" ]; then
     echo "no corpus for $t in fuzz/corpus/" >&2
     exit 1
   fi
@@ -87,14 +101,16 @@ for t in "${targets[@]}"; do
   else
     # A fresh, empty folder for the inputs found, so that nothing of an
     # earlier run changes what this one tries.
-    work=$(mktemp -d "$build/check-$t.XXXXXX")
+    work="$build/check-$t"
+    rm -rf "$work"
+    mkdir -p "$work"
     runs=$(check_runs "$t")
     echo "== checking $t: $runs executions, seed ${FUZZ_SEED:-1}"
     bounds=(-seed="${FUZZ_SEED:-1}" -runs="$runs" -reload=0)
   fi
   status=0
-  "${fixed[@]}" "$build/$t" "${bounds[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$t-" "$work" "$seeds" >"$log" 2>&1 || status=$?
+  (cd "$place" && "${fixed[@]}" "$build/$t" "${bounds[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$t-" "$work" "$seeds") >"$log" 2>&1 || status=$?
   [ "$explore" = 1 ] || rm -rf "$work"
   done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ "$status" -ne 0 ]; then
