@@ -41,6 +41,11 @@ else
   place="${TMPDIR:-/tmp}/nvman-fuzz-$(id -u)-$(printf '%s' "$top" | cksum | cut -d' ' -f1)"
 fi
 mkdir -p "$place"
+# Two checks of the same tree share the folder: one waits for the other.
+if command -v flock >/dev/null 2>&1; then
+  exec 9>"$place/lock"
+  flock 9
+fi
 ln -sfn "$top" "$place/src"
 build="${NVMAN_FUZZ_BUILD_DIR:-$place/build}"
 
