@@ -1,8 +1,7 @@
 #include "config/save_report.h"
 
-#include <cstdio>
-
 #include "config/settings_catalogue.h"
+#include "platform/printable.h"
 
 namespace nv {
 namespace {
@@ -38,24 +37,6 @@ bool HasTextAfterKeyword(std::string_view raw, std::string_view keyword) {
   return key.size() > keyword.size();
 }
 
-// A line for a terminal: printable ASCII as it is, every other byte as \xHH, so
-// that no byte of a file acts on the terminal; long lines are shortened.
-std::string Shown(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < kShownCharacters; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  if (text.size() > kShownCharacters) out += "...";
-  return out;
-}
-
 std::string CountOf(std::size_t n, const char* one) {
   return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
 }
@@ -65,7 +46,7 @@ std::string ListOf(const std::vector<LeftOutLine>& lines) {
   for (std::size_t i = 0; i < lines.size() && i < kReportedLines; ++i) {
     const LeftOutLine& l = lines[i];
     out += "  line " + std::to_string(l.number) + " (" + l.why + ")";
-    if (!TrimBlanks(l.text).empty()) out += ": " + Shown(l.text);
+    if (!TrimBlanks(l.text).empty()) out += ": " + Printable(l.text, kShownCharacters);
     out += "\n";
   }
   if (lines.size() > kReportedLines) out += "  and " + CountOf(lines.size() - kReportedLines, "more line") + "\n";

@@ -1,0 +1,23 @@
+#include "platform/printable.h"
+
+namespace nv {
+
+std::string Printable(std::string_view bytes, std::size_t limit) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() < limit ? bytes.size() : limit);
+  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  if (bytes.size() > limit) out += "...";
+  return out;
+}
+
+}  // namespace nv
