@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
       // A hang-up, terminate or interrupt, or the end of input: nothing is written.
       endSignal = e.signal;
     } catch (const std::exception& e) {
-      result = {1, "", e.what(), ""};
+      result = {1, "", nv::ErrorText(e), ""};
     }
     terminal.Restore();
   }

@@ -181,22 +181,6 @@ SaveOutcome FileSystem::SaveKeepingBackup(std::string_view name, std::string_vie
   return out;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view data) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < data.size()) {
-    const std::size_t end = data.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(data.substr(start));
-      break;
-    }
-    lines.emplace_back(data.substr(start, end - start));
-    start = end + 1;
-    if (data[end] == '\r' && start < data.size() && data[start] == '\n') ++start;
-  }
-  return lines;
-}
-
 std::filesystem::path DefaultRescueDirectory() {
   const char* tmp = std::getenv("TMPDIR");
   return (tmp && *tmp) ? std::filesystem::path(tmp) : std::filesystem::path("/tmp");

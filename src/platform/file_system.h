@@ -99,11 +99,6 @@ class FileSystem {
   virtual SaveOutcome SaveKeepingBackup(std::string_view name, std::string_view contents);
 };
 
-// The lines of a text file: CR LF, LF and a lone CR each end a line (a CR
-// directly followed by LF is one line end); a last line without a line end is
-// a line too.
-std::vector<std::string> SplitTextLines(std::string_view data);
-
 // The temporary directory for rescue files: TMPDIR, else /tmp.
 std::filesystem::path DefaultRescueDirectory();
 

@@ -5,6 +5,7 @@
 #include "config/save_report.h"
 #include "config/settings_record.h"
 #include "platform/file_system.h"
+#include "shell/run.h"
 #include "shell/startup.h"
 
 namespace nv {
@@ -33,6 +34,9 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err) {
     return 0;
   } catch (const FileError& e) {
     err << "nvman: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "nvman: " << ErrorText(e) << "\n";
     return 1;
   }
 }
