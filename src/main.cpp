@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "builtin_help.h"
+#include "config/control_file.h"
 #include "platform/edit_lock.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -19,6 +19,7 @@
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
+#include "shell/startup.h"
 
 #ifndef NVMAN_HELP_FROM_BIN
 #define NVMAN_HELP_FROM_BIN "../share/nvman"
@@ -32,13 +33,6 @@ std::string DirectoryProblem(const std::string& dir) {
   if (stat(dir.c_str(), &st) != 0) return "cannot work in '" + dir + "': " + std::strerror(errno);
   if (!S_ISDIR(st.st_mode)) return "cannot work in '" + dir + "': it is not a directory";
   return "";
-}
-
-// The directory as a reader can find it again.
-std::string FullName(const std::string& dir) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::canonical(dir, error);
-  return error ? dir : full.string();
 }
 
 // The help file installed with the program, found from where the program lies,
@@ -83,10 +77,23 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Before the terminal is taken over: a second copy in the directory stops here.
-  const nv::EditLock lock(command.directory);
-  if (!lock.Held()) {
-    std::cerr << "nvman: " << lock.Refusal() << "\n";
+  nv::DirectoryFileSystem files(command.directory);
+  // A directory without QUICKCFG.DAT ends at once with the fatal line and is
+  // left as it is: no lock file is made there.
+  if (!nv::HasBbsConfig(files)) {
+    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(command.directory);
+    return 1;
+  }
+
+  // Before the terminal is taken over: a second copy in the directory stops
+  // here, and so does a copy that cannot lock, unless told to go on.
+  const nv::EditLock lock(command.directory, files.NameOnDisk(nv::kControlFileName));
+  const bool unavailable = lock.GetState() == nv::EditLock::State::Unavailable;
+  if (!lock.Held() && !(unavailable && command.noLock)) {
+    std::cerr << "nvman: " << lock.Refusal();
+    if (unavailable) std::cerr << "; without the lock a second copy could work in the directory at the same time "
+                                  "(--no-lock starts all the same)";
+    std::cerr << "\n";
     return 1;
   }
 
@@ -98,7 +105,6 @@ int main(int argc, char** argv) {
   runOptions.help.builtInFile = nv::BuiltInHelpFile();
 
   nv::TextScreen screen;
-  nv::DirectoryFileSystem files(command.directory);
   nv::ProgramResult result;
   int endSignal = 0;
   bool ended = false;
@@ -129,8 +135,7 @@ int main(int argc, char** argv) {
   }
   if (!result.consoleText.empty()) {
     // The fatal line, then where the file was looked for.
-    std::cerr << result.consoleText << "nvman: looked for it in " << FullName(command.directory)
-              << " (--dir DIR names another directory)\n";
+    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
   }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -265,7 +266,10 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     test::ScratchDir dir;
     GiveDataFiles(dir);
     if (c.own) dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {ownLine}}}));
-    const std::vector<std::string> before = dir.List();
+    // The lock file is the one file a session adds.
+    std::vector<std::string> after = dir.List();
+    after.push_back("nvman.lock");
+    std::sort(after.begin(), after.end());
 
     TerminalProcess::Options o = In(dir, {});
     o.program = prefix.Path() / "bin" / "nvman";
@@ -278,7 +282,7 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     EXPECT_TRUE(p.WaitFor([&](const test::TerminalModel& t) { return test::TerminalText(t, 16, 9, 70) == want; }))
         << "row 16: " << test::TerminalText(p.Screen(), 16, 1, 80);
     p.Kill(SIGTERM);
-    EXPECT_EQ(dir.List(), before);
+    EXPECT_EQ(dir.List(), after);
   }
 }
 

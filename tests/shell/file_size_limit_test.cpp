@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -122,7 +123,10 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     if (c.withMailerFile) dir.Write("NVM.CFG", " 2 \r\n");
     dir.Write("norva.ctl", OldControlFile());
     dir.Write("nv_man.hlp", "");
-    const std::vector<std::string> before = dir.List();
+    // No temporary file is left; the lock file is the one file the run adds.
+    std::vector<std::string> after = dir.List();
+    after.push_back("nvman.lock");
+    std::sort(after.begin(), after.end());
 
     const NvmanRun run = RunNvman(dir.Path(), c.limit, c.keys);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
@@ -132,7 +136,7 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     if (c.withMailerFile) {
       EXPECT_EQ(dir.Read("NVM.CFG"), " 2 \r\n");
     }
-    EXPECT_EQ(dir.List(), before) << "no temporary file is left";
+    EXPECT_EQ(dir.List(), after) << "no temporary file is left";
     if (c.startsSession) {
       const std::size_t leave = run.output.rfind("\x1b[?1049l");
       ASSERT_NE(leave, std::string::npos) << "the terminal was given back";
