@@ -84,6 +84,108 @@ void GiveLike(int fd, int dirFd, const std::string& likeFile) {
   (void)::fchmod(fd, WritersOnly(model.st_mode));
 }
 
+// One try at locking a file of the directory.
+struct Try {
+  EditLock::State state = EditLock::State::Unavailable;
+  int fd = -1;  // Held: the descriptor that holds the lock
+  pid_t holder = 0;
+  std::string problem;
+  bool cannotBeMade = false;  // missing, and this user may make no file in the directory
+};
+
+std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + KindOf(mode) + ")"; }
+
+// The process holding the lock of fd's file, 0 when the system does not tell;
+// -1 when nobody holds it.
+pid_t HolderOf(int fd) {
+  struct flock held = Range(0);
+  if (::fcntl(fd, kGetLock, &held) != 0 || held.l_type == F_UNLCK) return -1;
+  struct flock holder = Range(1);
+  if (::fcntl(fd, kGetLock, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0) return holder.l_pid;
+  return 0;
+}
+
+// Opens the file for writing (makes it, with create, when it is missing),
+// checks that it is a regular file (of one name, with oneName) and locks it.
+Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const std::string& likeFile) {
+  Try t;
+  // O_NONBLOCK: a FIFO under the name neither blocks the open nor is used.
+  constexpr int kOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat st {};
+  bool made = false;
+  int fd = -1;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      t.problem = NotUsable(st.st_mode);
+      return t;
+    }
+    fd = ::openat(dirFd, name.c_str(), kOpen);
+  } else if (errno == ENOENT && create) {
+    fd = ::openat(dirFd, name.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
+    made = fd >= 0;
+    const int err = errno;
+    // Made by another copy meanwhile: that one is used.
+    if (fd < 0 && err == EEXIST) fd = ::openat(dirFd, name.c_str(), kOpen);
+    if (fd < 0 && err != EEXIST) {
+      t.problem = "could not be made " + Because(err);
+      t.cannotBeMade = err == EACCES || err == EPERM || err == EROFS;
+      return t;
+    }
+  } else {
+    t.problem = "could not be opened " + Because(errno);
+    return t;
+  }
+  if (fd < 0) {
+    const int err = errno;
+    t.problem = err == ELOOP   ? "could not be used (it is a symbolic link)"
+                : err == ENXIO ? "could not be used (it is a FIFO)"
+                               : "could not be opened " + Because(err);
+    return t;
+  }
+  // Checked again on the descriptor: the name may have been swapped meanwhile.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (oneName && st.st_nlink != 1)) {
+    t.problem = !S_ISREG(st.st_mode) ? NotUsable(st.st_mode) : "could not be used (it has more than one name)";
+    ::close(fd);
+    return t;
+  }
+  if (made) GiveLike(fd, dirFd, likeFile);
+
+  // Twice: a holder that lets go between the two calls below lets this one in.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct flock lock = Range(0);
+    if (::fcntl(fd, kSetLock, &lock) == 0) {
+      struct flock naming = Range(1);
+      (void)::fcntl(fd, F_SETLK, &naming);  // only for naming the holder
+      t.state = EditLock::State::Held;
+      t.fd = fd;
+      return t;
+    }
+    const int err = errno;
+    if (err != EAGAIN && err != EACCES) {
+      t.problem = "could not be locked " + Because(err);  // a file system without locks
+      break;
+    }
+    const pid_t holder = HolderOf(fd);
+    if (holder < 0 && attempt == 0) continue;
+    t.state = EditLock::State::HeldByOther;
+    t.holder = holder > 0 ? holder : 0;
+    break;
+  }
+  ::close(fd);
+  return t;
+}
+
+// The process that holds the control file's own lock (see below), 0 when the
+// system does not tell; -1 when nobody does.
+pid_t ControlFileHolder(int dirFd, const std::string& name) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const pid_t holder = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? HolderOf(fd) : -1;
+  ::close(fd);
+  return holder;
+}
+
 }  // namespace
 
 EditLock::EditLock(const std::filesystem::path& directory, const std::string& likeFile) {
@@ -98,66 +200,41 @@ EditLock::EditLock(const std::filesystem::path& directory, const std::string& li
   ::close(dirFd);
 }
 
+// In a directory the user may not write, where nobody has made the lock file
+// yet, the control file itself is locked instead, as the control file's
+// writers (the only ones who can save there, in place) all may. A copy that
+// holds the lock file then also finds such a copy; one that holds the
+// control file gives way to a lock file made meanwhile.
 void EditLock::Take(int dirFd, const std::string& likeFile) {
   const std::string name(kLockFileName);
-  // O_NONBLOCK: a FIFO under the name neither blocks the open nor is used.
-  constexpr int kOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  struct stat st {};
-  bool made = false;
-  int fd = -1;
-  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      problem_ = std::string("could not be used (it is ") + KindOf(st.st_mode) + ")";
-      return;
+  for (int round = 0; round < 2; ++round) {
+    Try lockFile = TryFile(dirFd, name, true, true, likeFile);
+    if (lockFile.state == State::Held && !likeFile.empty()) {
+      if (const pid_t other = ControlFileHolder(dirFd, likeFile); other >= 0) {
+        ::close(lockFile.fd);
+        lockFile = {State::HeldByOther, -1, other, "", false};
+      }
     }
-    fd = ::openat(dirFd, name.c_str(), kOpen);
-  } else if (errno == ENOENT) {
-    fd = ::openat(dirFd, name.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
-    made = fd >= 0;
-    // Made by another copy meanwhile: that one is used.
-    if (fd < 0 && errno == EEXIST) fd = ::openat(dirFd, name.c_str(), kOpen);
-  }
-  if (fd < 0) {
-    const int err = errno;
-    problem_ = err == ELOOP ? "could not be used (it is a symbolic link)"
-               : err == ENXIO ? "could not be used (it is a FIFO)"
-                              : (made ? "could not be made " : "could not be opened ") + Because(err);
-    return;
-  }
-  // Checked again on the descriptor: the name may have been swapped meanwhile.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-    problem_ = !S_ISREG(st.st_mode) ? std::string("could not be used (it is ") + KindOf(st.st_mode) + ")"
-                                    : "could not be used (it has more than one name)";
-    ::close(fd);
-    return;
-  }
-  if (made) GiveLike(fd, dirFd, likeFile);
-
-  // Twice: a holder that lets go between the two calls below lets this one in.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    struct flock lock = Range(0);
-    if (::fcntl(fd, kSetLock, &lock) == 0) {
-      struct flock name = Range(1);
-      (void)::fcntl(fd, F_SETLK, &name);  // only for naming the holder
-      fd_ = fd;
-      state_ = State::Held;
-      return;
+    Try taken = lockFile;
+    if (lockFile.cannotBeMade && !likeFile.empty()) {
+      taken = TryFile(dirFd, likeFile, false, false, likeFile);
+      struct stat st {};
+      if (taken.state == State::Held && ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(taken.fd);
+        continue;
+      }
+      if (taken.state == State::Unavailable) {
+        taken.problem = lockFile.problem + "; in its place, " + Printable(likeFile) + " " + taken.problem;
+      }
     }
-    const int err = errno;
-    if (err != EAGAIN && err != EACCES) {
-      problem_ = "could not be locked " + Because(err);  // a file system without locks
-      ::close(fd);
-      return;
-    }
-    struct flock held = Range(0);
-    if (attempt == 0 && ::fcntl(fd, kGetLock, &held) == 0 && held.l_type == F_UNLCK) continue;
-    struct flock holder = Range(1);
-    state_ = State::HeldByOther;
-    if (::fcntl(fd, kGetLock, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0) holder_ = holder.l_pid;
+    state_ = taken.state;
+    fd_ = taken.state == State::Held ? taken.fd : -1;
+    holder_ = taken.holder;
     if (holder_ != 0) holderName_ = ProcessName(holder_);
-    break;
+    problem_ = taken.problem;
+    return;
   }
-  ::close(fd);
+  problem_ = "could not be locked (it was made and taken by another copy twice while this one tried)";
 }
 
 EditLock::~EditLock() {

@@ -15,6 +15,11 @@
 // one name under that name is not opened, or not used, and makes the lock
 // unavailable, as does any error but "held".
 //
+// Where the lock file is missing and the user may make no file in the
+// directory (a Save there writes the control file in place), the same lock is
+// taken on the control file itself, which its writers all may open for
+// writing; a copy that holds the lock file looks for that lock too.
+//
 // One EditLock per process: a second one's end lets go of what names the
 // first one's holder (the lock itself holds).
 #pragma once

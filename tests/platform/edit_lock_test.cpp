@@ -176,6 +176,43 @@ TEST(EditLockTest, AReaderOfTheDirectoryCannotKeepTheSysopOut) {
   }
 }
 
+// In a directory the user may not write, where no lock file has been made
+// yet, the control file's writers (who can save there only in place) lock the
+// control file itself; a copy that may make the lock file finds them too.
+TEST(EditLockTest, InADirectoryTheUserMayNotWriteTheControlFileIsLockedInstead) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root, to run as the user nobody";
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  fs::permissions(dir.Path() / "norva.ctl", fs::perms(0666));
+  fs::permissions(dir.Path(), fs::perms(0755));
+  auto asNobody = [&dir] {
+    if (!BecomeNobody()) return 'u';
+    const EditLock* lock = new EditLock(dir.Path(), "norva.ctl");
+    return lock->Held() ? 'y' : lock->GetState() == EditLock::State::HeldByOther ? 'o' : 'n';
+  };
+  {
+    OtherProcess first(asNobody);
+    ASSERT_EQ(first.Result(), 'y');
+    EXPECT_FALSE(dir.Has("nvman.lock"));
+    OtherProcess second(asNobody);
+    EXPECT_EQ(second.Result(), 'o');
+    // Root makes the lock file, and finds the first copy all the same.
+    const EditLock root(dir.Path(), "norva.ctl");
+    EXPECT_EQ(root.GetState(), EditLock::State::HeldByOther);
+    EXPECT_EQ(root.Holder(), first.Pid());
+    EXPECT_TRUE(dir.Has("nvman.lock"));
+  }
+  // With nobody else at work, a session of the user runs there.
+  test::TerminalProcess::Options o = Nvman(dir);
+  o.program = "/usr/bin/setpriv";
+  o.args = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+            "--clear-groups", NVMAN_BINARY_DIR "/nvman"};
+  test::TerminalProcess run(o);
+  EXPECT_TRUE(run.WaitFor(ShowsMenuBar)) << run.Err();
+  run.Kill(SIGTERM);
+}
+
 // The lock file is made readable and writable by exactly those who may write
 // the control file (the directory, when there is none), root giving it their
 // owner; one that exists is used as it is.
