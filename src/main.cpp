@@ -1,5 +1,7 @@
 // nvman: the Norva Manager, on a terminal.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +15,7 @@
 #include "config/control_file.h"
 #include "platform/edit_lock.h"
 #include "platform/file_system.h"
+#include "platform/printable.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
@@ -27,12 +30,53 @@
 
 namespace {
 
-// Why the data directory cannot be worked in; empty when it can.
-std::string DirectoryProblem(const std::string& dir) {
+// Why the data directory cannot be worked in, and the exit status to end
+// with; no text when it can. Checked before the terminal is taken: a directory
+// that cannot be listed would make every file look missing. One that cannot be
+// written still works: a Save then writes the control file in place.
+struct Problem {
+  std::string text;
+  int status = 0;
+};
+
+Problem DirectoryProblem(const std::string& dir) {
+  const std::string shown = "cannot work in '" + nv::Printable(dir) + "': ";
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return "cannot work in '" + dir + "': " + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "cannot work in '" + dir + "': it is not a directory";
+  if (stat(dir.c_str(), &st) != 0) return {shown + std::strerror(errno), 2};
+  if (!S_ISDIR(st.st_mode)) return {shown + "it is not a directory", 2};
+  if (faccessat(AT_FDCWD, dir.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
+    return {shown + std::strerror(errno) +
+                " (nvman needs read and search permission there to find its files; a Save also needs write "
+                "permission, or writes norva.ctl in place)",
+            1};
+  }
+  return {};
+}
+
+// The DOS words stay what they were (M alone: monochrome; any other words:
+// colour), but a word that names a directory was meant for --dir: the program
+// would otherwise edit the files of the current directory. M itself is the
+// DOS switch, whatever the current directory holds.
+std::string DirectoryWordProblem(const nv::CommandLine& command) {
+  for (const std::string& word : command.dosWords) {
+    if (nv::IsMonochromeCommandLine(word)) continue;
+    struct stat st {};
+    if (stat(word.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      return "'" + nv::Printable(word) + "' is a directory, but the words after the options are the DOS command " +
+             "line (M: monochrome); --dir " + nv::Printable(word) + " works in it";
+    }
+  }
   return "";
+}
+
+// --help and --version: the text to standard output, or status 1 and the
+// reason when it cannot be written there (a full disk, a closed stream).
+int PrintText(const std::string& text) {
+  if (const int err = nv::WriteWhole(STDOUT_FILENO, text)) {
+    std::cerr << "nvman: write error: " << std::strerror(err) << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 // The help file installed with the program, found from where the program lies,
@@ -46,29 +90,29 @@ std::filesystem::path InstalledHelpFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond a file-size limit fails with EFBIG and is told like any
+  // failed write, to the end: the last message too, whose own failure must not
+  // end the program by SIGXFSZ or change its status.
+  std::signal(SIGXFSZ, SIG_IGN);
   const nv::CommandLine command = nv::ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
   if (!command.error.empty()) {
     std::cerr << "nvman: " << command.error << nv::kUsageHint << "\n";
     return 2;
   }
-  if (command.help) {
-    std::cout << nv::UsageText();
-    return 0;
+  if (command.help) return PrintText(nv::UsageText());
+  if (command.version) return PrintText(nv::VersionText());
+  if (const Problem problem = DirectoryProblem(command.directory); problem.status != 0) {
+    std::cerr << "nvman: " << problem.text << "\n";
+    return problem.status;
   }
-  if (command.version) {
-    std::cout << nv::VersionText();
-    return 0;
-  }
-  if (const std::string problem = DirectoryProblem(command.directory); !problem.empty()) {
-    std::cerr << "nvman: " << problem << "\n";
+  if (const std::string problem = DirectoryWordProblem(command); !problem.empty()) {
+    std::cerr << "nvman: " << problem << nv::kUsageHint << "\n";
     return 2;
   }
+  nv::DirectoryFileSystem files(command.directory);
   if (command.print) {
-    // A dry run: no terminal, no lock, no file written. Standard output beyond
-    // a file-size limit fails with EFBIG and is told, as a session's writes are.
-    std::signal(SIGXFSZ, SIG_IGN);
-    nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr);
+    // A dry run: no terminal, no lock, no file written.
+    return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.
@@ -76,8 +120,6 @@ int main(int argc, char** argv) {
     std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
-
-  nv::DirectoryFileSystem files(command.directory);
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
   if (!nv::HasBbsConfig(files)) {

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "platform/printable.h"
+
 namespace nv {
 namespace {
 
@@ -49,16 +51,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kUtf8: result.charset = Charset::Utf8; break;
       case kPrint: result.print = true; break;
       case kNoLock: result.noLock = true; break;
+      // The words typed are shown as printable text: they may hold any byte.
       case ':':
-        result.error = "option '" + (word.rfind("--", 0) == 0 ? Typed(word) : std::string("-d")) +
+        result.error = "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
                        "' needs a directory";
         return result;
       default:  // '?'
         if (word.rfind("--", 0) == 0) {
-          result.error = optopt != 0 ? "option '" + Typed(word) + "' takes no value"
-                                     : "unknown option '" + Typed(word) + "'";
+          result.error = optopt != 0 ? "option '" + Printable(Typed(word)) + "' takes no value"
+                                     : "unknown option '" + Printable(Typed(word)) + "'";
         } else {
-          result.error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+          result.error = "unknown option '-" + Printable(std::string(1, static_cast<char>(optopt))) + "'";
         }
         return result;
     }
@@ -66,6 +69,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (int i = optind; i < argc; ++i) {
     if (!result.dosLine.empty()) result.dosLine += ' ';
     result.dosLine += argv[i];
+    result.dosWords.emplace_back(argv[i]);
   }
   return result;
 }

@@ -55,7 +55,7 @@ TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) 
   EXPECT_EQ(session.errorText, message);
 
   std::ostringstream out, err;
-  EXPECT_EQ(PrintDryRun(files, out, err), 1);
+  EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "nvman: " + message + "\n");
   EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
