@@ -201,7 +201,12 @@ void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFil
   }
 }
 
-std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outcome) {
+std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outcomeAsGiven) {
+  // The names and paths may come from outside (a name on disk, TMPDIR).
+  SaveOutcome outcome = outcomeAsGiven;
+  outcome.name = Printable(outcome.name);
+  outcome.backup = Printable(outcome.backup);
+  outcome.inPlaceReason = Printable(outcome.inPlaceReason);
   std::string out;
   const std::string& name = outcome.name;
   if (LeftOutCount(origin) != 0) {
@@ -230,8 +235,9 @@ std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outco
   return out;
 }
 
-std::string DryRunReport(const ControlFileOrigin& origin, const std::string& name) {
+std::string DryRunReport(const ControlFileOrigin& origin, const std::string& nameAsGiven) {
   if (LeftOutCount(origin) == 0) return {};
+  const std::string name = Printable(nameAsGiven);
   return "nvman: a Save would leave out " + CountOf(LeftOutCount(origin), "line") + " of " + name + ":\n" +
          ListOf(origin) + "nvman: a Save would keep the file as it is in " + name + ".bak\n";
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/printable.h"
+
 namespace nv {
 namespace {
 
@@ -162,8 +164,13 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
+// The message may name outside files (a name of the directory, TMPDIR): shown
+// as printable text.
 FileError::FileError(std::string file, std::string reason, int err)
-    : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)), errno_(err) {}
+    : std::runtime_error(Printable(file + ": " + reason)),
+      file_(std::move(file)),
+      reason_(std::move(reason)),
+      errno_(err) {}
 
 std::string FileSystem::ReadFileAndStamp(std::string_view name, FileStamp& stamp) {
   stamp = {};

@@ -27,7 +27,8 @@ namespace nv {
 
 class FileError : public std::runtime_error {
  public:
-  // err: the system's error number behind it, when there is one.
+  // err: the system's error number behind it, when there is one. what() is
+  // "file: reason" as printable text; File() and Reason() are as given.
   FileError(std::string file, std::string reason, int err = 0);
   const std::string& File() const { return file_; }
   const std::string& Reason() const { return reason_; }

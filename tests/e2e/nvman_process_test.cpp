@@ -97,6 +97,7 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
       {{"--version=2"}, "nvman: option '--version' takes no value" + hint, 2},
       {{"-d", "no such folder"}, "nvman: cannot work in 'no such folder': No such file or directory\n", 2},
       {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in 'QUICKCFG.DAT': it is not a directory\n", 2},
+      {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in 'no\\x1B[2Jsuch': No such file or directory\n", 2},
       {{"--print", "--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
   };
   for (const Case& c : cases) {
@@ -280,6 +281,26 @@ TEST(NvmanProcessTest, MissingQuickCfgNamesTheDirectorySearched) {
     EXPECT_EQ(p.TerminalBytes(), "");
     EXPECT_TRUE(data.List().empty());
     EXPECT_TRUE(elsewhere.List().empty());
+  }
+}
+
+// A directory whose name would act on the terminal (a title, a clear
+// screen) is named as printable text, by a session and by a dry run.
+TEST(NvmanProcessTest, AHostileDirectoryNameIsShownAsPrintableText) {
+  test::ScratchDir base;
+  const fs::path data = base.Path() / "board\x1b]0;t\a\x1b[2J";
+  fs::create_directory(data);
+  const std::string lookedIn = "nvman: looked for it in " + fs::canonical(base.Path()).string() +
+                               "/board\\x1B]0;t\\x07\\x1B[2J (--dir DIR names another directory)\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--dir", data.string()},
+                                               std::vector<std::string>{"--print", "--dir", data.string()}}) {
+    SCOPED_TRACE(args.front());
+    TerminalProcess::Options o = In(base, args);
+    if (args.front() == "--print") o.out = Stream::Pipe;
+    TerminalProcess p(o);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 1);
+    EXPECT_NE(p.Err().find("QUICKCFG.DAT is missing!\n" + lookedIn), std::string::npos) << p.Err();
+    EXPECT_EQ(p.TerminalBytes(), "");
   }
 }
 
