@@ -87,9 +87,7 @@ std::filesystem::path InstalledHelpFile() {
   return (exe.parent_path() / NVMAN_HELP_FROM_BIN / "nv_man.hlp").lexically_normal();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // A write beyond a file-size limit fails with EFBIG and is told like any
   // failed write, to the end: the last message too, whose own failure must not
   // end the program by SIGXFSZ or change its status.
@@ -182,4 +180,18 @@ int main(int argc, char** argv) {
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
   return result.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever fails outside the session (which gives the terminal back and
+  // says what failed itself) ends with a message, never with an exception
+  // left to abort the program.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "nvman: " << nv::ErrorText(e) << "\n";
+    return 1;
+  }
 }
