@@ -178,9 +178,11 @@ Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const
 // The process that holds the control file's own lock (see below), 0 when the
 // system does not tell; -1 when nobody does.
 pid_t ControlFileHolder(int dirFd, const std::string& name) {
+  struct stat st {};
+  // Only a regular file is opened at all: a device is not even touched.
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return -1;
   const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st {};
   const pid_t holder = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? HolderOf(fd) : -1;
   ::close(fd);
   return holder;
