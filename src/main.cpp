@@ -1,5 +1,7 @@
 // nvman: the Norva Manager, on a terminal.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -8,17 +10,19 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "builtin_help.h"
+#include "config/control_file.h"
 #include "platform/edit_lock.h"
 #include "platform/file_system.h"
+#include "platform/printable.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
+#include "shell/startup.h"
 
 #ifndef NVMAN_HELP_FROM_BIN
 #define NVMAN_HELP_FROM_BIN "../share/nvman"
@@ -26,19 +30,53 @@
 
 namespace {
 
-// Why the data directory cannot be worked in; empty when it can.
-std::string DirectoryProblem(const std::string& dir) {
+// Why the data directory cannot be worked in, and the exit status to end
+// with; no text when it can. Checked before the terminal is taken: a directory
+// that cannot be listed would make every file look missing. One that cannot be
+// written still works: a Save then writes the control file in place.
+struct Problem {
+  std::string text;
+  int status = 0;
+};
+
+Problem DirectoryProblem(const std::string& dir) {
+  const std::string shown = "cannot work in '" + nv::Printable(dir) + "': ";
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return "cannot work in '" + dir + "': " + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "cannot work in '" + dir + "': it is not a directory";
+  if (stat(dir.c_str(), &st) != 0) return {shown + std::strerror(errno), 2};
+  if (!S_ISDIR(st.st_mode)) return {shown + "it is not a directory", 2};
+  if (faccessat(AT_FDCWD, dir.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
+    return {shown + std::strerror(errno) +
+                " (nvman needs read and search permission there to find its files; a Save also needs write "
+                "permission, or writes norva.ctl in place)",
+            1};
+  }
+  return {};
+}
+
+// The DOS words stay what they were (M alone: monochrome; any other words:
+// colour), but a word that names a directory was meant for --dir: the program
+// would otherwise edit the files of the current directory. M itself is the
+// DOS switch, whatever the current directory holds.
+std::string DirectoryWordProblem(const nv::CommandLine& command) {
+  for (const std::string& word : command.dosWords) {
+    if (nv::IsMonochromeCommandLine(word)) continue;
+    struct stat st {};
+    if (stat(word.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      return "'" + nv::Printable(word) + "' is a directory, but the words after the options are the DOS command " +
+             "line (M: monochrome); --dir " + nv::Printable(word) + " works in it";
+    }
+  }
   return "";
 }
 
-// The directory as a reader can find it again.
-std::string FullName(const std::string& dir) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::canonical(dir, error);
-  return error ? dir : full.string();
+// --help and --version: the text to standard output, or status 1 and the
+// reason when it cannot be written there (a full disk, a closed stream).
+int PrintText(const std::string& text) {
+  if (const int err = nv::WriteWhole(STDOUT_FILENO, text)) {
+    std::cerr << "nvman: write error: " << std::strerror(err) << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 // The help file installed with the program, found from where the program lies,
@@ -49,32 +87,30 @@ std::filesystem::path InstalledHelpFile() {
   return (exe.parent_path() / NVMAN_HELP_FROM_BIN / "nv_man.hlp").lexically_normal();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
+  // A write beyond a file-size limit fails with EFBIG and is told like any
+  // failed write, to the end: the last message too, whose own failure must not
+  // end the program by SIGXFSZ or change its status.
+  std::signal(SIGXFSZ, SIG_IGN);
   const nv::CommandLine command = nv::ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
   if (!command.error.empty()) {
     std::cerr << "nvman: " << command.error << nv::kUsageHint << "\n";
     return 2;
   }
-  if (command.help) {
-    std::cout << nv::UsageText();
-    return 0;
+  if (command.help) return PrintText(nv::UsageText());
+  if (command.version) return PrintText(nv::VersionText());
+  if (const Problem problem = DirectoryProblem(command.directory); problem.status != 0) {
+    std::cerr << "nvman: " << problem.text << "\n";
+    return problem.status;
   }
-  if (command.version) {
-    std::cout << nv::VersionText();
-    return 0;
-  }
-  if (const std::string problem = DirectoryProblem(command.directory); !problem.empty()) {
-    std::cerr << "nvman: " << problem << "\n";
+  if (const std::string problem = DirectoryWordProblem(command); !problem.empty()) {
+    std::cerr << "nvman: " << problem << nv::kUsageHint << "\n";
     return 2;
   }
+  nv::DirectoryFileSystem files(command.directory);
   if (command.print) {
-    // A dry run: no terminal, no lock, no file written. Standard output beyond
-    // a file-size limit fails with EFBIG and is told, as a session's writes are.
-    std::signal(SIGXFSZ, SIG_IGN);
-    nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr);
+    // A dry run: no terminal, no lock, no file written.
+    return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.
@@ -82,11 +118,22 @@ int main(int argc, char** argv) {
     std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
+  // A directory without QUICKCFG.DAT ends at once with the fatal line and is
+  // left as it is: no lock file is made there.
+  if (!nv::HasBbsConfig(files)) {
+    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(command.directory);
+    return 1;
+  }
 
-  // Before the terminal is taken over: a second copy in the directory stops here.
-  const nv::EditLock lock(command.directory);
-  if (!lock.Held()) {
-    std::cerr << "nvman: " << lock.Refusal() << "\n";
+  // Before the terminal is taken over: a second copy in the directory stops
+  // here, and so does a copy that cannot lock, unless told to go on.
+  const nv::EditLock lock(command.directory, files.NameOnDisk(nv::kControlFileName));
+  const bool unavailable = lock.GetState() == nv::EditLock::State::Unavailable;
+  if (!lock.Held() && !(unavailable && command.noLock)) {
+    std::cerr << "nvman: " << lock.Refusal();
+    if (unavailable) std::cerr << "; without the lock a second copy could work in the directory at the same time "
+                                  "(--no-lock starts all the same)";
+    std::cerr << "\n";
     return 1;
   }
 
@@ -98,7 +145,6 @@ int main(int argc, char** argv) {
   runOptions.help.builtInFile = nv::BuiltInHelpFile();
 
   nv::TextScreen screen;
-  nv::DirectoryFileSystem files(command.directory);
   nv::ProgramResult result;
   int endSignal = 0;
   bool ended = false;
@@ -111,7 +157,7 @@ int main(int argc, char** argv) {
       // A hang-up, terminate or interrupt, or the end of input: nothing is written.
       endSignal = e.signal;
     } catch (const std::exception& e) {
-      result = {1, "", e.what(), ""};
+      result = {1, "", nv::ErrorText(e), ""};
     }
     terminal.Restore();
   }
@@ -129,10 +175,23 @@ int main(int argc, char** argv) {
   }
   if (!result.consoleText.empty()) {
     // The fatal line, then where the file was looked for.
-    std::cerr << result.consoleText << "nvman: looked for it in " << FullName(command.directory)
-              << " (--dir DIR names another directory)\n";
+    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
   }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
   return result.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever fails outside the session (which gives the terminal back and
+  // says what failed itself) ends with a message, never with an exception
+  // left to abort the program.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "nvman: " << nv::ErrorText(e) << "\n";
+    return 1;
+  }
 }

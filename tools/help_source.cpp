@@ -6,6 +6,7 @@
 
 #include "config/help_file.h"
 #include "platform/file_system.h"
+#include "platform/text_lines.h"
 
 namespace nv {
 namespace {

@@ -8,6 +8,7 @@
 #include "config/bbs_config.h"
 #include "config/settings_catalogue.h"
 #include "platform/file_system.h"
+#include "platform/text_lines.h"
 
 namespace nv {
 namespace {
@@ -73,41 +74,59 @@ void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord
   }
 }
 
-LineUse Noted(LineUse::Kind kind, const std::string& raw) {
+LineUse Noted(LineUse::Kind kind, std::string_view raw) {
   LineUse use;
   use.kind = kind;
   use.raw = raw;
   return use;
 }
 
+// What the reader does with a line it notes, when it notes them at all.
+using Note = std::function<void(const LineUse&)>;
+
 // The lines after a PACKERS line, up to its ENDPACKERS line: up to 20 of them
 // become the list (stored whole, as read); lines beyond the 20th are passed
 // over up to ENDPACKERS, so that they are not taken for keyword lines. A block
 // that reaches the end of the file without ENDPACKERS keeps the lines it read.
-// Returns the index of the line after the block.
-std::size_t ReadPackersBlock(const std::vector<std::string>& lines, std::size_t next, SettingsRecord& r,
-                             std::vector<LineUse>* uses) {
+void ReadPackersBlock(TextLines& lines, SettingsRecord& r, const Note* note) {
   std::int16_t count = 0;
-  for (; next < lines.size(); ++next) {
-    if (EndsPackersBlock(lines[next])) {
-      if (uses) uses->push_back(Noted(LineUse::Kind::PackersEnd, lines[next]));
-      ++next;
+  for (std::string_view line; lines.Next(line);) {
+    if (EndsPackersBlock(line)) {
+      if (note) (*note)(Noted(LineUse::Kind::PackersEnd, line));
       break;
     }
     if (count < kMaxPackers) {
-      r.Packers[++count].Assign(lines[next]);
-      if (uses) {
-        LineUse use = Noted(LineUse::Kind::Packer, lines[next]);
+      r.Packers[++count].Assign(line);
+      if (note) {
+        LineUse use = Noted(LineUse::Kind::Packer, line);
         use.field = &r.Packers[count];
         use.entry = count;
-        uses->push_back(std::move(use));
+        (*note)(use);
       }
-    } else if (uses) {
-      uses->push_back(Noted(LineUse::Kind::PackerOverflow, lines[next]));
+    } else if (note) {
+      (*note)(Noted(LineUse::Kind::PackerOverflow, line));
     }
   }
   r.PackerCount = count;
-  return next;
+}
+
+void Parse(std::string_view contents, SettingsRecord& record, const Note* note) {
+  record.BlankTextFields();
+  TextLines lines(contents);
+  for (std::string_view raw; lines.Next(raw);) {
+    const std::string key = KeyOf(raw);
+    if (Matches(key, kPackersKeyword)) {
+      if (note) (*note)(Noted(LineUse::Kind::PackersStart, raw));
+      // The block ends on its ENDPACKERS line or at the end of the file.
+      ReadPackersBlock(lines, record, note);
+      continue;
+    }
+    LineUse use = Noted(LineUse::Kind::Dropped, raw);
+    // No keyword is empty: a blank line matches none.
+    if (!key.empty()) StoreKeywordLine(raw, key, record, note ? &use : nullptr);
+    if (note) (*note)(use);
+  }
+  record.DeriveStates();
 }
 
 // A stamped field's line: the upper-case keyword written over characters 1..k
@@ -124,24 +143,14 @@ std::string AsDecimal(std::int16_t n) { return std::to_string(static_cast<int>(n
 bool EndsPackersBlock(std::string_view line) { return Matches(KeyOf(line), kEndPackersKeyword); }
 
 void ParseControlFile(std::string_view contents, SettingsRecord& record, std::vector<LineUse>* uses) {
-  record.BlankTextFields();
-  const std::vector<std::string> lines = SplitTextLines(contents);
-  if (uses) uses->clear();
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    const std::string& raw = lines[i++];
-    const std::string key = KeyOf(raw);
-    if (Matches(key, kPackersKeyword)) {
-      if (uses) uses->push_back(Noted(LineUse::Kind::PackersStart, raw));
-      // The block ends on its ENDPACKERS line or at the end of the file.
-      i = ReadPackersBlock(lines, i, record, uses);
-      continue;
-    }
-    LineUse use = Noted(LineUse::Kind::Dropped, uses ? raw : std::string());
-    StoreKeywordLine(raw, key, record, uses ? &use : nullptr);
-    if (uses) uses->push_back(std::move(use));
-  }
-  record.DeriveStates();
+  if (!uses) return Parse(contents, record, nullptr);
+  uses->clear();
+  const Note keep = [uses](const LineUse& use) { uses->push_back(use); };
+  Parse(contents, record, &keep);
+}
+
+void ParseControlFileNoting(std::string_view contents, SettingsRecord& record, const Note& note) {
+  Parse(contents, record, &note);
 }
 
 void ReadControlFile(FileSystem& files, SettingsRecord& record) {

@@ -1,6 +1,7 @@
 // The Norva control file "norva.ctl": reading it at start, writing it on Save.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ struct LineUse {
     PackersEnd,      // the ENDPACKERS line of a block
   };
   Kind kind = Kind::Dropped;
-  std::string raw;                    // the line as read
+  std::string_view raw;               // the line as read: a view into the contents read
   const TextField* field = nullptr;   // Field: the field (the last one, should a line match two tests)
   std::string_view keyword;           // Field: the test text that matched
   int entry = 0;                      // Packer: the entry
@@ -45,6 +46,11 @@ struct LineUse {
 // - a PACKERS block that runs to the end of the file keeps the lines it read.
 // When uses is given, it gets one entry for every line of the file, in order.
 void ParseControlFile(std::string_view contents, SettingsRecord& record, std::vector<LineUse>* uses = nullptr);
+// ParseControlFile, handing what it made of each line to note as it goes, in
+// order, instead of keeping them all: a file of millions of lines costs no
+// more than its contents.
+void ParseControlFileNoting(std::string_view contents, SettingsRecord& record,
+                            const std::function<void(const LineUse&)>& note);
 // True for a line the reader takes for the end of a PACKERS block
 // (ENDPACKERS after blanks, in any letter case).
 bool EndsPackersBlock(std::string_view line);

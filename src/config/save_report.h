@@ -29,13 +29,17 @@ struct LeftOutLine {
 struct ControlFileOrigin {
   bool read = false;
   FileStamp stamp;  // of the file that was read
+  // The lines a Save leaves out, in order: the first kReportedLines of them,
+  // and how many more there are.
   std::vector<LeftOutLine> leftOut;
+  std::size_t moreLeftOut = 0;
 };
 
 // The lines a Save will not carry, from what the reader made of each line.
 std::vector<LeftOutLine> LinesLeftOut(const std::vector<LineUse>& uses);
 
-// ReadControlFile, noting what was read in origin.
+// ReadControlFile, noting what was read in origin. A file that does not fit
+// into the memory the program may use is a FileError of the file.
 void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin);
 
 // The most lines the report lists; the rest are counted.

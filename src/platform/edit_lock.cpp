@@ -1,66 +1,242 @@
 #include "platform/edit_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+
+#include "platform/printable.h"
 
 namespace nv {
 namespace {
 
-// The process holding a flock on the file of st, from the kernel's table of
-// locks (Linux); 0 when it cannot be told.
-pid_t FlockHolder(const struct stat& st) {
-  std::ifstream locks("/proc/locks");
-  char wanted[64];
-  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  for (std::string line; std::getline(locks, line);) {
-    // "1: FLOCK  ADVISORY  WRITE 1234 08:02:131 0 EOF"; waiters are marked "->".
-    std::istringstream fields(line);
-    std::string number, type, mode, access, file;
-    long pid = 0;
-    if (!(fields >> number >> type) || type != "FLOCK") continue;
-    if (!(fields >> mode >> access >> pid >> file)) continue;
-    if (file == wanted && pid > 0) return static_cast<pid_t>(pid);
+const char* KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string Because(int err) { return std::string("(") + std::strerror(err) + ")"; }
+
+// The lock is a write lock on byte 0, owned by the open file (an OFD lock),
+// so that it holds against every other opening of the file, also in the same
+// process. A second write lock, on byte 1, is the process's own (a POSIX
+// lock), so that the system can tell who holds the first: an OFD lock has no
+// process.
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+struct flock Range(off_t start) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = 1;
+  return lock;
+}
+
+// The name the system gives the process (its comm), without the line end.
+std::string ProcessName(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm", std::ios::binary);
+  std::string name((std::istreambuf_iterator<char>(comm)), std::istreambuf_iterator<char>());
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+// Read and write for each class of users that may write the model, nothing
+// for the others: a class that may only read it could otherwise hold a read
+// lock, which keeps the write lock out as well.
+mode_t WritersOnly(mode_t model) {
+  mode_t mode = 0;
+  if (model & S_IWUSR) mode |= S_IRUSR | S_IWUSR;
+  if (model & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
+  if (model & S_IWOTH) mode |= S_IROTH | S_IWOTH;
+  return mode;
+}
+
+// A lock file this process has just made gets the owner and the writers of the
+// control file (of the directory, when there is no regular control file):
+// root gives it away to their owner, anyone else gives it their group where
+// they may.
+void GiveLike(int fd, int dirFd, const std::string& likeFile) {
+  struct stat model {};
+  const bool file = !likeFile.empty() && ::fstatat(dirFd, likeFile.c_str(), &model, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(model.st_mode);
+  if (!file && ::fstat(dirFd, &model) != 0) return;
+  if (::geteuid() == 0) {
+    (void)::fchown(fd, model.st_uid, model.st_gid);
+  } else {
+    (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
   }
+  (void)::fchmod(fd, WritersOnly(model.st_mode));
+}
+
+// One try at locking a file of the directory.
+struct Try {
+  EditLock::State state = EditLock::State::Unavailable;
+  int fd = -1;  // Held: the descriptor that holds the lock
+  pid_t holder = 0;
+  std::string problem;
+  bool cannotBeMade = false;  // missing, and this user may make no file in the directory
+};
+
+std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + KindOf(mode) + ")"; }
+
+// The process holding the lock of fd's file, 0 when the system does not tell;
+// -1 when nobody holds it.
+pid_t HolderOf(int fd) {
+  struct flock held = Range(0);
+  if (::fcntl(fd, kGetLock, &held) != 0 || held.l_type == F_UNLCK) return -1;
+  struct flock holder = Range(1);
+  if (::fcntl(fd, kGetLock, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0) return holder.l_pid;
   return 0;
 }
 
-std::string ProcessName(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
+// Opens the file for writing (makes it, with create, when it is missing),
+// checks that it is a regular file (of one name, with oneName) and locks it.
+Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const std::string& likeFile) {
+  Try t;
+  // O_NONBLOCK: a FIFO under the name neither blocks the open nor is used.
+  constexpr int kOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat st {};
+  bool made = false;
+  int fd = -1;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      t.problem = NotUsable(st.st_mode);
+      return t;
+    }
+    fd = ::openat(dirFd, name.c_str(), kOpen);
+  } else if (errno == ENOENT && create) {
+    fd = ::openat(dirFd, name.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
+    made = fd >= 0;
+    const int err = errno;
+    // Made by another copy meanwhile: that one is used.
+    if (fd < 0 && err == EEXIST) fd = ::openat(dirFd, name.c_str(), kOpen);
+    if (fd < 0 && err != EEXIST) {
+      t.problem = "could not be made " + Because(err);
+      t.cannotBeMade = err == EACCES || err == EPERM || err == EROFS;
+      return t;
+    }
+  } else {
+    t.problem = "could not be opened " + Because(errno);
+    return t;
+  }
+  if (fd < 0) {
+    const int err = errno;
+    t.problem = err == ELOOP   ? "could not be used (it is a symbolic link)"
+                : err == ENXIO ? "could not be used (it is a FIFO)"
+                               : "could not be opened " + Because(err);
+    return t;
+  }
+  // Checked again on the descriptor: the name may have been swapped meanwhile.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (oneName && st.st_nlink != 1)) {
+    t.problem = !S_ISREG(st.st_mode) ? NotUsable(st.st_mode) : "could not be used (it has more than one name)";
+    ::close(fd);
+    return t;
+  }
+  if (made) GiveLike(fd, dirFd, likeFile);
+
+  // Twice: a holder that lets go between the two calls below lets this one in.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct flock lock = Range(0);
+    if (::fcntl(fd, kSetLock, &lock) == 0) {
+      struct flock naming = Range(1);
+      (void)::fcntl(fd, F_SETLK, &naming);  // only for naming the holder
+      t.state = EditLock::State::Held;
+      t.fd = fd;
+      return t;
+    }
+    const int err = errno;
+    if (err != EAGAIN && err != EACCES) {
+      t.problem = "could not be locked " + Because(err);  // a file system without locks
+      break;
+    }
+    const pid_t holder = HolderOf(fd);
+    if (holder < 0 && attempt == 0) continue;
+    t.state = EditLock::State::HeldByOther;
+    t.holder = holder > 0 ? holder : 0;
+    break;
+  }
+  ::close(fd);
+  return t;
+}
+
+// The process that holds the control file's own lock (see below), 0 when the
+// system does not tell; -1 when nobody does.
+pid_t ControlFileHolder(int dirFd, const std::string& name) {
+  struct stat st {};
+  // Only a regular file is opened at all: a device is not even touched.
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const pid_t holder = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? HolderOf(fd) : -1;
+  ::close(fd);
+  return holder;
 }
 
 }  // namespace
 
-EditLock::EditLock(const std::filesystem::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    lockable_ = false;
+EditLock::EditLock(const std::filesystem::path& directory, const std::string& likeFile) {
+  // Every step goes through a descriptor of the directory, so that the
+  // directory swapped meanwhile cannot send the lock file elsewhere.
+  const int dirFd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    problem_ = "could not be opened " + Because(errno);
     return;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    fd_ = fd;
+  Take(dirFd, likeFile);
+  ::close(dirFd);
+}
+
+// In a directory the user may not write, where nobody has made the lock file
+// yet, the control file itself is locked instead, as the control file's
+// writers (the only ones who can save there, in place) all may. A copy that
+// holds the lock file then also finds such a copy; one that holds the
+// control file gives way to a lock file made meanwhile.
+void EditLock::Take(int dirFd, const std::string& likeFile) {
+  const std::string name(kLockFileName);
+  for (int round = 0; round < 2; ++round) {
+    Try lockFile = TryFile(dirFd, name, true, true, likeFile);
+    if (lockFile.state == State::Held && !likeFile.empty()) {
+      if (const pid_t other = ControlFileHolder(dirFd, likeFile); other >= 0) {
+        ::close(lockFile.fd);
+        lockFile = {State::HeldByOther, -1, other, "", false};
+      }
+    }
+    Try taken = lockFile;
+    if (lockFile.cannotBeMade && !likeFile.empty()) {
+      taken = TryFile(dirFd, likeFile, false, false, likeFile);
+      struct stat st {};
+      if (taken.state == State::Held && ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(taken.fd);
+        continue;
+      }
+      if (taken.state == State::Unavailable) {
+        taken.problem = lockFile.problem + "; in its place, " + Printable(likeFile) + " " + taken.problem;
+      }
+    }
+    state_ = taken.state;
+    fd_ = taken.state == State::Held ? taken.fd : -1;
+    holder_ = taken.holder;
+    if (holder_ != 0) holderName_ = ProcessName(holder_);
+    problem_ = taken.problem;
     return;
   }
-  if (errno != EWOULDBLOCK) {
-    lockable_ = false;  // a file system without locks
-    ::close(fd);
-    return;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0) holder_ = FlockHolder(st);
-  if (holder_ != 0) holderName_ = ProcessName(holder_);
-  ::close(fd);
+  problem_ = "could not be locked (it was made and taken by another copy twice while this one tried)";
 }
 
 EditLock::~EditLock() {
@@ -68,10 +244,12 @@ EditLock::~EditLock() {
 }
 
 std::string EditLock::Refusal() const {
+  // Named as the data files are, without the directory.
+  if (state_ == State::Unavailable) return std::string(kLockFileName) + ": " + problem_;
   std::string by;
   if (holder_ != 0) {
     by = " by process " + std::to_string(holder_);
-    if (!holderName_.empty()) by += " (" + holderName_ + ")";
+    if (!holderName_.empty()) by += " (" + Printable(holderName_) + ")";
   } else {
     by = " by another copy of nvman";
   }

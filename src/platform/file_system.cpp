@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/printable.h"
+
 namespace nv {
 namespace {
 
@@ -162,8 +164,13 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
+// The message may name outside files (a name of the directory, TMPDIR): shown
+// as printable text.
 FileError::FileError(std::string file, std::string reason, int err)
-    : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)), errno_(err) {}
+    : std::runtime_error(Printable(file + ": " + reason)),
+      file_(std::move(file)),
+      reason_(std::move(reason)),
+      errno_(err) {}
 
 std::string FileSystem::ReadFileAndStamp(std::string_view name, FileStamp& stamp) {
   stamp = {};
@@ -179,22 +186,6 @@ SaveOutcome FileSystem::SaveKeepingBackup(std::string_view name, std::string_vie
   SaveOutcome out;
   out.name = name;
   return out;
-}
-
-std::vector<std::string> SplitTextLines(std::string_view data) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < data.size()) {
-    const std::size_t end = data.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(data.substr(start));
-      break;
-    }
-    lines.emplace_back(data.substr(start, end - start));
-    start = end + 1;
-    if (data[end] == '\r' && start < data.size() && data[start] == '\n') ++start;
-  }
-  return lines;
 }
 
 std::filesystem::path DefaultRescueDirectory() {

@@ -27,7 +27,8 @@ namespace nv {
 
 class FileError : public std::runtime_error {
  public:
-  // err: the system's error number behind it, when there is one.
+  // err: the system's error number behind it, when there is one. what() is
+  // "file: reason" as printable text; File() and Reason() are as given.
   FileError(std::string file, std::string reason, int err = 0);
   const std::string& File() const { return file_; }
   const std::string& Reason() const { return reason_; }
@@ -98,11 +99,6 @@ class FileSystem {
   // DirectoryFileSystem). Files without these powers only replace the file.
   virtual SaveOutcome SaveKeepingBackup(std::string_view name, std::string_view contents);
 };
-
-// The lines of a text file: CR LF, LF and a lone CR each end a line (a CR
-// directly followed by LF is one line end); a last line without a line end is
-// a line too.
-std::vector<std::string> SplitTextLines(std::string_view data);
 
 // The temporary directory for rescue files: TMPDIR, else /tmp.
 std::filesystem::path DefaultRescueDirectory();

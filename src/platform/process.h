@@ -1,9 +1,11 @@
 // What the program learns about its own process before it starts: where its
-// executable lies, and whether it was given a terminal.
+// executable lies, and whether it was given a terminal; and writing whole to
+// one of its streams.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace nv {
 
@@ -15,5 +17,9 @@ std::filesystem::path ExecutablePath();
 // is closed", "standard output is not a terminal"); empty when both are
 // terminals. Opens nothing, so that a closed descriptor stays closed.
 std::string StandardStreamProblem();
+
+// Writes all of bytes to the descriptor (again after a short write or an
+// interruption); 0, or the error number of the write that failed.
+int WriteWhole(int fd, std::string_view bytes);
 
 }  // namespace nv

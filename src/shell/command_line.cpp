@@ -2,17 +2,20 @@
 
 #include <getopt.h>
 
+#include "platform/printable.h"
+
 namespace nv {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kCp437 = 1000, kUtf8, kPrint };
+enum : int { kCp437 = 1000, kUtf8, kPrint, kNoLock };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
     {"dir", required_argument, nullptr, 'd'}, {"mono", no_argument, nullptr, 'm'},
     {"cp437", no_argument, nullptr, kCp437},  {"utf8", no_argument, nullptr, kUtf8},
-    {"print", no_argument, nullptr, kPrint},  {nullptr, 0, nullptr, 0},
+    {"print", no_argument, nullptr, kPrint},  {"no-lock", no_argument, nullptr, kNoLock},
+    {nullptr, 0, nullptr, 0},
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -47,16 +50,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kCp437: result.charset = Charset::Cp437; break;
       case kUtf8: result.charset = Charset::Utf8; break;
       case kPrint: result.print = true; break;
+      case kNoLock: result.noLock = true; break;
+      // The words typed are shown as printable text: they may hold any byte.
       case ':':
-        result.error = "option '" + (word.rfind("--", 0) == 0 ? Typed(word) : std::string("-d")) +
+        result.error = "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
                        "' needs a directory";
         return result;
       default:  // '?'
         if (word.rfind("--", 0) == 0) {
-          result.error = optopt != 0 ? "option '" + Typed(word) + "' takes no value"
-                                     : "unknown option '" + Typed(word) + "'";
+          result.error = optopt != 0 ? "option '" + Printable(Typed(word)) + "' takes no value"
+                                     : "unknown option '" + Printable(Typed(word)) + "'";
         } else {
-          result.error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+          result.error = "unknown option '-" + Printable(std::string(1, static_cast<char>(optopt))) + "'";
         }
         return result;
     }
@@ -64,6 +69,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (int i = optind; i < argc; ++i) {
     if (!result.dosLine.empty()) result.dosLine += ' ';
     result.dosLine += argv[i];
+    result.dosWords.emplace_back(argv[i]);
   }
   return result;
 }
@@ -81,6 +87,8 @@ std::string UsageText() {
          "      --utf8     send UTF-8 even where TERM names a CP437 terminal\n"
          "      --print    write to standard output what Save would write, without a\n"
          "                 terminal and without writing any file\n"
+         "      --no-lock  start even where the lock file nvman.lock cannot be locked\n"
+         "                 (a second copy could then work in the same directory)\n"
          "  -h, --help     this text\n"
          "  -V, --version  the version\n"
          "\n"

@@ -15,10 +15,13 @@ struct CommandLine {
   bool version = false;
   bool monochrome = false;  // -m, --mono: as the DOS argument M
   bool print = false;       // --print: show the settings without a terminal
+  bool noLock = false;      // --no-lock: start even when the edit lock cannot be taken
   std::optional<Charset> charset;  // --cp437, --utf8; the last one given counts
   std::string directory = ".";     // -d, --dir: where the data files are
-  // The words that are not options, joined by blanks, as DOS would pass them.
+  // The words that are not options, joined by blanks, as DOS would pass them,
+  // and one by one.
   std::string dosLine;
+  std::vector<std::string> dosWords;
   // What was wrong with the command line, for "nvman: ..."; empty when nothing.
   std::string error;
 };

@@ -2,6 +2,7 @@
 // writing any file.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 
 namespace nv {
@@ -12,7 +13,9 @@ class FileSystem;
 // NVM.CFG and norva.ctl are read when present, nothing is created) and writes
 // to out exactly the bytes a Save would write, and to err what that Save would
 // leave out. Returns the exit status: 0, or 1 after a message on err when a
-// file cannot be read or out cannot be written.
-int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err);
+// file cannot be read or out cannot be written (with the reason the system
+// gives). directory is the one the files are in, named when QUICKCFG.DAT is
+// missing.
+int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory);
 
 }  // namespace nv

@@ -1,5 +1,7 @@
 #include "shell/run.h"
 
+#include <new>
+
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/control_file.h"
@@ -10,6 +12,7 @@
 #include "editors/switches.h"
 #include "editors/value_editor.h"
 #include "platform/file_system.h"
+#include "platform/printable.h"
 #include "platform/text_screen.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -36,6 +39,11 @@ class TrapGuard {
 };
 
 }  // namespace
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "memory exhausted";
+  return Printable(error.what());
+}
 
 Transfer Dispatch(Program& p, const Transfer& t) {
   switch (t.to) {
@@ -80,6 +88,8 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
     return {0, "", "", report};
   } catch (const FileError& e) {
     return {1, "", e.what(), ""};
+  } catch (const std::bad_alloc& e) {
+    return {1, "", ErrorText(e), ""};
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/printable.h"
 #include "platform/text_screen.h"
 
 namespace nv {
@@ -36,6 +37,15 @@ void FatalMissing(Program& p) {
 
 std::string MissingBbsConfigLine() { return std::string(kBbsConfigName) + " is missing!"; }
 
+bool HasBbsConfig(FileSystem& files) { return ProbeFile(files, std::string(kBbsConfigName) + '\0') == 0; }
+
+std::string LookedForBbsConfigLine(const std::filesystem::path& directory) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::canonical(directory, error);
+  return "nvman: looked for it in " + Printable((error ? directory : full).string()) +
+         " (--dir DIR names another directory)\n";
+}
+
 bool IsMonochromeCommandLine(std::string_view commandLine) {
   const std::size_t start = commandLine.find_first_not_of(' ');
   if (start == std::string_view::npos) return false;
@@ -46,7 +56,7 @@ bool IsMonochromeCommandLine(std::string_view commandLine) {
 bool StartUp(Program& p, std::string_view commandLine) {
   p.MonoMode = IsMonochromeCommandLine(commandLine) ? 1 : 0;
 
-  if (!IsPresent(p, kBbsConfigName)) {
+  if (!HasBbsConfig(p.files)) {
     FatalMissing(p);
     return false;
   }

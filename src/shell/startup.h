@@ -1,11 +1,13 @@
 // Start-up: the command line, the presence checks, NVM.CFG, the settings record.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace nv {
 
+class FileSystem;
 struct Program;
 
 // True when the command line, after leading blanks and turned to upper case,
@@ -22,6 +24,11 @@ bool StartUp(Program& program, std::string_view commandLine);
 // The fatal line of a missing QUICKCFG.DAT, shown on the screen and left for
 // the terminal after the program ends.
 std::string MissingBbsConfigLine();
+// Whether QUICKCFG.DAT, which start-up needs, is there.
+bool HasBbsConfig(FileSystem& files);
+// The line after the fatal line, on standard error: where QUICKCFG.DAT was
+// looked for (the directory in full, as printable text).
+std::string LookedForBbsConfigLine(const std::filesystem::path& directory);
 
 // The title screen, the menu bar with item 1 highlighted, and the menu bar's
 // keys.

@@ -17,6 +17,7 @@
 #include "config/control_file.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
+#include "platform/text_lines.h"
 #include "shell/run.h"
 #include "support/harness.h"
 
@@ -67,7 +68,11 @@ TEST(LinesLeftOutTest, Cases) {
       {"values cut to their field's width; blanks cut lose nothing",
        "LOGPATH " + Repeat('x', 60) + "\r\nDUPPATH C:\\DUP" + Repeat(' ', 60) + "\r\nBOSSNODE ON\r\n"
        "PACKERS\r\n" + Repeat('p', 40) + "\r\nENDPACKERS\r\n",
-       {{1, "cut to 50 characters"}, {3, "cut to 8 characters"}, {5, "cut to 35 characters"}}},
+       {{1, "its value cut to 42 characters"}, {3, "cut to 8 characters"}, {5, "cut to 35 characters"}}},
+      {"a setting's value is counted behind its keyword, as its value area holds it",
+       "DUPPATH " + Repeat('d', 43) + "\r\nMAILPATH " + Repeat('m', 41) + "\r\n   PACKETSIZE 123456\r\n"
+       "ARC " + Repeat('a', 27) + "\r\n",
+       {{1, "its value cut to 42 characters"}, {3, "its value cut to 5 characters"}, {4, "cut to 30 characters"}}},
       {"a command wholly beyond its field is no setting",
        "ARC" + Repeat(' ', 80) + "X\r\nARC Pak e /WA\r\n",
        {{1, "its value lies beyond the field's 30 characters"}}},

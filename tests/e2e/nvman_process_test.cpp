@@ -1,11 +1,13 @@
 // The command line and the start of nvman, run as its own process on a
 // pseudo-terminal: options, standard streams that are not a terminal, the
 // data directory, and where help pages come from.
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "shell/command_line.h"
 #include "support/harness.h"
+#include "support/run_binary.h"
 #include "support/terminal_process.h"
 
 namespace nv {
@@ -94,6 +97,7 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
       {{"--version=2"}, "nvman: option '--version' takes no value" + hint, 2},
       {{"-d", "no such folder"}, "nvman: cannot work in 'no such folder': No such file or directory\n", 2},
       {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in 'QUICKCFG.DAT': it is not a directory\n", 2},
+      {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in 'no\\x1B[2Jsuch': No such file or directory\n", 2},
       {{"--print", "--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
   };
   for (const Case& c : cases) {
@@ -107,6 +111,128 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
     EXPECT_EQ(p.TerminalBytes(), "");
     EXPECT_EQ(dir.List(), before);
   }
+}
+
+// Help, version and a dry run whose standard output cannot be written (a full
+// disk, a closed stream) fail with status 1 and say why, as GNU tools do.
+TEST(NvmanProcessTest, OutputThatCannotBeWrittenFailsWithTheReason) {
+  struct Case {
+    const char* option;
+    const char* redirect;
+    std::string err;
+  };
+  const std::string full = "No space left on device", closed = "Bad file descriptor";
+  const Case cases[] = {
+      {"--help", ">/dev/full", "nvman: write error: " + full + "\n"},
+      {"--version", ">/dev/full", "nvman: write error: " + full + "\n"},
+      {"--help", ">&-", "nvman: write error: " + closed + "\n"},
+      {"-V", ">&-", "nvman: write error: " + closed + "\n"},
+      {"--print", ">/dev/full", "nvman: standard output could not be written (" + full + ")\n"},
+      {"--print", ">&-", "nvman: standard output could not be written (" + closed + ")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.redirect);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    const test::BinaryRun run = test::RunBinary(
+        "/bin/sh", {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirect, BuiltNvman().string(), c.option},
+        dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// A word of the DOS command line that names a directory was meant for --dir:
+// the program stops before it touches the terminal or a file, rather than
+// work in the current directory. M alone stays monochrome, even where a
+// directory is called M.
+TEST(NvmanProcessTest, AWordThatNamesADirectoryIsRefusedWithAHintToDir) {
+  test::ScratchDir cwd, data;
+  GiveDataFiles(cwd);
+  GiveDataFiles(data);
+  fs::create_directory(cwd.Path() / "M");
+  fs::create_directory(cwd.Path() / "norva");
+  const std::string hint = "; nvman --help lists the options\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;  // the word as the message shows it
+  };
+  const Case cases[] = {
+      {{data.Path().string()}, data.Path().string()},
+      {{"norva"}, "norva"},
+      {{"M", "norva"}, "norva"},
+      {{"--mono", "."}, "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const std::vector<std::string> before = cwd.List();
+    TerminalProcess p(In(cwd, c.args));
+    EXPECT_EQ(test::ExitCode(p.Wait()), 2);
+    EXPECT_EQ(p.Err(), "nvman: '" + c.shown + "' is a directory, but the words after the options are the DOS " +
+                           "command line (M: monochrome); --dir " + c.shown + " works in it" + hint);
+    EXPECT_EQ(p.TerminalBytes(), "");
+    EXPECT_EQ(cwd.List(), before);
+  }
+  TerminalProcess mono(In(cwd, {"M"}));
+  ASSERT_TRUE(mono.WaitFor(ShowsMainScreen)) << mono.Err();
+  EXPECT_NE(mono.Screen().At(1, 21).bg, 1) << "not monochrome";
+  mono.Kill(SIGTERM);
+}
+
+// A data directory that may not be listed (mode 0311: search and write, no
+// read) would make every file look missing: the program refuses it at once,
+// before the terminal and before a dry run, saying what it needs. One that
+// may not be written still works: a Save there writes in place. Run as the
+// user nobody where the tests run as root, whom no mode keeps from reading.
+TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool root = ::geteuid() == 0;
+  if (root && !nobody) GTEST_SKIP() << "no user nobody to run as";
+  test::ScratchDir base;
+  fs::permissions(base.Path(), fs::perms(0711));
+  const fs::path data = base.Path() / "data";
+  fs::create_directory(data);
+  for (const char* name : {"QUICKCFG.DAT", "NVM.CFG", "norva.ctl"}) {
+    std::ofstream(data / name, std::ios::binary) << (std::string(name) == "QUICKCFG.DAT"
+                                                         ? test::QuickCfgBytes({{2, 280, 1, 0}})
+                                                         : std::string(name) == "NVM.CFG" ? " 1 \r\n"
+                                                                                          : "LOGPATH C:\\LOG\r\n");
+  }
+  auto as = [&](std::vector<std::string> args) {
+    TerminalProcess::Options o = In(base, {});
+    if (root) {
+      o.program = "/usr/bin/setpriv";
+      o.args = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                "--clear-groups", BuiltNvman().string()};
+    }
+    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.out = Stream::Pipe;
+    return o;
+  };
+  const std::string refusal = "nvman: cannot work in '" + data.string() +
+                              "': Permission denied (nvman needs read and search permission there to find its "
+                              "files; a Save also needs write permission, or writes norva.ctl in place)\n";
+  fs::permissions(data, fs::perms(0311));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--dir", data.string()},
+                                               std::vector<std::string>{"--print", "--dir", data.string()}}) {
+    SCOPED_TRACE(args.front());
+    TerminalProcess p(as(args));
+    EXPECT_EQ(test::ExitCode(p.Wait()), 1);
+    EXPECT_EQ(p.Err(), refusal);
+    EXPECT_EQ(p.Out(), "");
+    EXPECT_EQ(p.TerminalBytes(), "");
+  }
+  // Readable, but not writable: the dry run and the session both work.
+  fs::permissions(data, fs::perms(0555));
+  TerminalProcess print(as({"--print", "--dir", data.string()}));
+  EXPECT_EQ(test::ExitCode(print.Wait()), 0) << print.Err();
+  EXPECT_NE(print.Out().find("LOGPATH C:\\LOG"), std::string::npos);
+  TerminalProcess::Options session = as({"--no-lock", "--dir", data.string()});
+  session.out = Stream::Terminal;
+  fs::permissions(data / "norva.ctl", fs::perms(0666));
+  TerminalProcess p(session);
+  EXPECT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+  p.Kill(SIGTERM);
 }
 
 // Without a terminal on standard input and output the program says so and
@@ -155,6 +281,26 @@ TEST(NvmanProcessTest, MissingQuickCfgNamesTheDirectorySearched) {
     EXPECT_EQ(p.TerminalBytes(), "");
     EXPECT_TRUE(data.List().empty());
     EXPECT_TRUE(elsewhere.List().empty());
+  }
+}
+
+// A directory whose name would act on the terminal (a title, a clear
+// screen) is named as printable text, by a session and by a dry run.
+TEST(NvmanProcessTest, AHostileDirectoryNameIsShownAsPrintableText) {
+  test::ScratchDir base;
+  const fs::path data = base.Path() / "board\x1b]0;t\a\x1b[2J";
+  fs::create_directory(data);
+  const std::string lookedIn = "nvman: looked for it in " + fs::canonical(base.Path()).string() +
+                               "/board\\x1B]0;t\\x07\\x1B[2J (--dir DIR names another directory)\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--dir", data.string()},
+                                               std::vector<std::string>{"--print", "--dir", data.string()}}) {
+    SCOPED_TRACE(args.front());
+    TerminalProcess::Options o = In(base, args);
+    if (args.front() == "--print") o.out = Stream::Pipe;
+    TerminalProcess p(o);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 1);
+    EXPECT_NE(p.Err().find("QUICKCFG.DAT is missing!\n" + lookedIn), std::string::npos) << p.Err();
+    EXPECT_EQ(p.TerminalBytes(), "");
   }
 }
 
@@ -265,7 +411,10 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     test::ScratchDir dir;
     GiveDataFiles(dir);
     if (c.own) dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {ownLine}}}));
-    const std::vector<std::string> before = dir.List();
+    // The lock file is the one file a session adds.
+    std::vector<std::string> after = dir.List();
+    after.push_back("nvman.lock");
+    std::sort(after.begin(), after.end());
 
     TerminalProcess::Options o = In(dir, {});
     o.program = prefix.Path() / "bin" / "nvman";
@@ -278,7 +427,7 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     EXPECT_TRUE(p.WaitFor([&](const test::TerminalModel& t) { return test::TerminalText(t, 16, 9, 70) == want; }))
         << "row 16: " << test::TerminalText(p.Screen(), 16, 1, 80);
     p.Kill(SIGTERM);
-    EXPECT_EQ(dir.List(), before);
+    EXPECT_EQ(dir.List(), after);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text_lines.h"
 #include "platform/keys.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"

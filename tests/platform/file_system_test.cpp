@@ -13,28 +13,6 @@
 namespace nv {
 namespace {
 
-TEST(SplitTextLinesTest, LineEnds) {
-  struct Case {
-    std::string data;
-    std::vector<std::string> lines;
-  };
-  const std::vector<Case> cases = {
-      {"", {}},
-      {"A\r\nB\r\n", {"A", "B"}},
-      {"A\nB\n", {"A", "B"}},
-      {"A\r\nB", {"A", "B"}},
-      {"\r\n\r\n", {"", ""}},
-      {"A\rB\n", {"A", "B"}},  // a lone CR ends a line, as DOS-era editors leave them
-      {"A\rB\rC", {"A", "B", "C"}},
-      {"A\r\rB", {"A", "", "B"}},
-      {"A\n\rB", {"A", "", "B"}},  // LF then CR: two line ends
-      {"A\r\n\nB", {"A", "", "B"}},
-      {"A\r", {"A"}},
-      {"tail", {"tail"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.data), c.lines) << c.data;
-}
-
 TEST(DirectoryFileSystemTest, NamesAreMatchedWithoutRegardToCase) {
   test::ScratchDir dir;
   dir.Write("NORVA.CTL", "upper");

@@ -16,6 +16,7 @@ std::string Summary(const CommandLine& c) {
   if (c.version) s += "version ";
   if (c.monochrome) s += "mono ";
   if (c.print) s += "print ";
+  if (c.noLock) s += "nolock ";
   if (c.charset) s += *c.charset == Charset::Cp437 ? "cp437 " : "utf8 ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
@@ -35,6 +36,7 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"-m"}, "mono dir=. dos=\"\""},
       {{"--mono"}, "mono dir=. dos=\"\""},
       {{"--print"}, "print dir=. dos=\"\""},
+      {{"--no-lock"}, "nolock dir=. dos=\"\""},
       {{"--cp437"}, "cp437 dir=. dos=\"\""},
       {{"--utf8"}, "utf8 dir=. dos=\"\""},
       {{"--cp437", "--utf8"}, "utf8 dir=. dos=\"\""},  // the last one counts
@@ -68,6 +70,11 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"-m", "--dir"}, "error: option '--dir' needs a directory"},
       {{"--help=yes"}, "error: option '--help' takes no value"},
       {{"--mono=1"}, "error: option '--mono' takes no value"},
+      // What was typed is shown as printable text.
+      {{"--\x1b]0;x\a"}, "error: unknown option '--\\x1B]0;x\\x07'"},
+      {{"--\x9b" "2J=1"}, "error: unknown option '--\\x9B2J'"},
+      {{"-\x1b"}, "error: unknown option '-\\x1B'"},
+      {{"--dir\x07"}, "error: unknown option '--dir\\x07'"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -76,9 +83,25 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
   }
 }
 
+// The DOS words one by one, beside the line they make.
+TEST(CommandLineTest, TheDosWordsOneByOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"M"}, {"M"}},
+      {{"/bbs/norva"}, {"/bbs/norva"}},
+      {{"M", "-d", "x", "a b"}, {"M", "a b"}},
+      {{"--", "-M", "--dir"}, {"-M", "--dir"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).dosWords, c.words);
+}
+
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "-h, --help",
+  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "--no-lock", "-h, --help",
                              "-V, --version", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

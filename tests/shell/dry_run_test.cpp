@@ -61,7 +61,7 @@ TEST(DryRunTest, PrintsTheBytesASaveWritesAndWritesNoFile) {
     const std::vector<std::string> before = dir.List();
     DirectoryFileSystem files(dir.Path());
     std::ostringstream out, err;
-    EXPECT_EQ(PrintDryRun(files, out, err), 0) << f.what << ": " << err.str();
+    EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 0) << f.what << ": " << err.str();
     EXPECT_EQ(out.str(), saved) << f.what;
     EXPECT_EQ(dir.List(), before) << f.what << ": a file was written";
     for (const auto& [name, bytes] : f.files) EXPECT_EQ(dir.Read(name), bytes) << f.what;
@@ -82,8 +82,10 @@ TEST(DryRunTest, AFileErrorIsToldAndGivesStatusOne) {
     bool fifoAsControlFile;
     std::string err;
   };
+  // The line after the fatal one names the directory, as a session's does.
+  const std::string lookedIn = "nvman: looked for it in DIR (--dir DIR names another directory)\n";
   const std::vector<Case> cases = {
-      {"QUICKCFG.DAT missing", {{"NVM.CFG", " 1 \r\n"}}, false, "QUICKCFG.DAT is missing!\n"},
+      {"QUICKCFG.DAT missing", {{"NVM.CFG", " 1 \r\n"}}, false, "QUICKCFG.DAT is missing!\n" + lookedIn},
       {"an empty NVM.CFG", {{"QUICKCFG.DAT", test::QuickCfgBytes({})}, {"NVM.CFG", ""}}, false,
        "nvman: NVM.CFG: could not be read (it holds no number)\n"},
       {"a FIFO as the control file", {{"QUICKCFG.DAT", test::QuickCfgBytes({})}}, true,
@@ -97,9 +99,13 @@ TEST(DryRunTest, AFileErrorIsToldAndGivesStatusOne) {
     }
     DirectoryFileSystem files(dir.Path());
     std::ostringstream out, err;
-    EXPECT_EQ(PrintDryRun(files, out, err), 1) << c.what;
+    EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 1) << c.what;
     EXPECT_EQ(out.str(), "") << c.what;
-    EXPECT_EQ(err.str(), c.err) << c.what;
+    std::string want = c.err;
+    if (const std::size_t at = want.find("in DIR"); at != std::string::npos) {
+      want.replace(at + 3, 3, std::filesystem::canonical(dir.Path()).string());
+    }
+    EXPECT_EQ(err.str(), want) << c.what;
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -32,8 +33,10 @@ struct NvmanRun {
 };
 
 // Runs nvman in dir under a file-size limit of `limit` bytes; once its first
-// screen is up, types keys.
-NvmanRun RunNvman(const std::filesystem::path& dir, rlim_t limit, const std::string& keys) {
+// screen is up, types keys. Standard error goes to the terminal, or to the
+// file errFile when one is named.
+NvmanRun RunNvman(const std::filesystem::path& dir, rlim_t limit, const std::string& keys,
+                  const std::filesystem::path& errFile = {}) {
   NvmanRun run;
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   EXPECT_GE(master, 0);
@@ -54,6 +57,10 @@ NvmanRun RunNvman(const std::filesystem::path& dir, rlim_t limit, const std::str
     dup2(slave, 1);
     dup2(slave, 2);
     if (slave > 2) close(slave);
+    if (!errFile.empty()) {
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || dup2(err, 2) < 0) _exit(123);
+    }
     close(master);
     signal(SIGXFSZ, SIG_DFL);
     const rlimit fileSize{limit, limit};
@@ -122,7 +129,10 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     if (c.withMailerFile) dir.Write("NVM.CFG", " 2 \r\n");
     dir.Write("norva.ctl", OldControlFile());
     dir.Write("nv_man.hlp", "");
-    const std::vector<std::string> before = dir.List();
+    // No temporary file is left; the lock file is the one file the run adds.
+    std::vector<std::string> after = dir.List();
+    after.push_back("nvman.lock");
+    std::sort(after.begin(), after.end());
 
     const NvmanRun run = RunNvman(dir.Path(), c.limit, c.keys);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
@@ -132,7 +142,7 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     if (c.withMailerFile) {
       EXPECT_EQ(dir.Read("NVM.CFG"), " 2 \r\n");
     }
-    EXPECT_EQ(dir.List(), before) << "no temporary file is left";
+    EXPECT_EQ(dir.List(), after) << "no temporary file is left";
     if (c.startsSession) {
       const std::size_t leave = run.output.rfind("\x1b[?1049l");
       ASSERT_NE(leave, std::string::npos) << "the terminal was given back";
@@ -140,6 +150,34 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     } else {
       EXPECT_EQ(run.output.find("\x1b["), std::string::npos) << "the terminal is left untouched";
     }
+  }
+}
+
+// Standard error a file under the limit too (ulimit -f 0; nvman 2>err): the
+// message of the failed write cannot be written either, and that changes
+// nothing: the program ends with status 1, not killed by SIGXFSZ.
+TEST(FileSizeLimitTest, AMessageThatCannotBeWrittenLeavesTheStatusAsItIs) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a failed Save", "E\r", 1},
+      {"a failed NVM.CFG after choosing a mailer", "C\r", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir, elsewhere;
+    dir.Write("QUICKCFG.DAT", std::string(1421, '\0'));
+    dir.Write("NVM.CFG", " 2 \r\n");
+    dir.Write("norva.ctl", OldControlFile() + "; a comment the report would tell\r\n");
+    dir.Write("nv_man.hlp", "");
+    const NvmanRun run = RunNvman(dir.Path(), 0, c.keys, elsewhere.Path() / "err");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+    EXPECT_EQ(elsewhere.Read("err"), "") << "written beyond the limit";
+    EXPECT_EQ(dir.Read("NVM.CFG"), " 2 \r\n");
   }
 }
 
@@ -183,7 +221,7 @@ TEST(FileSizeLimitTest, ADryRunIntoAFileBeyondTheLimitSaysSo) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(err.find("nvman: standard output could not be written"), std::string::npos) << err;
+  EXPECT_NE(err.find("nvman: standard output could not be written (File too large)"), std::string::npos) << err;
   EXPECT_EQ(dir.Read("norva.ctl"), OldControlFile());
 }
 

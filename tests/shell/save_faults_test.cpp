@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text_lines.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "shell/run.h"

@@ -1,0 +1,121 @@
+// A control file of millions of lines costs a small multiple of its size, in
+// a session and in --print, so that the largest file the program reads works
+// under an ordinary memory limit; memory that runs out all the same is a file
+// error naming the file, with the terminal given back, never an uncaught
+// exception.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/keys.h"
+#include "shell/dry_run.h"
+#include "shell/run.h"
+#include "support/harness.h"
+#include "support/run_binary.h"
+#include "support/terminal_process.h"
+
+namespace nv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file system whose reading of the control file runs out of memory.
+class NoMemoryForTheControlFile : public DirectoryFileSystem {
+ public:
+  using DirectoryFileSystem::DirectoryFileSystem;
+  std::string ReadFileAndStamp(std::string_view name, FileStamp& stamp) override {
+    if (Resolve(name) == "norva.ctl") throw std::bad_alloc();
+    return DirectoryFileSystem::ReadFileAndStamp(name, stamp);
+  }
+};
+
+void GiveFiles(const test::ScratchDir& dir, const std::string& controlFile) {
+  dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
+  dir.Write("NVM.CFG", " 1 \r\n");
+  dir.Write("norva.ctl", controlFile);
+}
+
+TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) {
+  const std::string message = "norva.ctl: could not be read (Cannot allocate memory)";
+  test::ScratchDir dir, rescue;
+  GiveFiles(dir, "LOGPATH C:\\LOG\r\n");
+  NoMemoryForTheControlFile files(dir.Path(), rescue.Path());
+
+  TextScreen screen;
+  ScriptedKeyboard keys;
+  keys.Add({'E', key::Enter});
+  const ProgramResult session = RunProgram("", screen, keys, files);
+  EXPECT_EQ(session.status, 1);
+  EXPECT_EQ(session.errorText, message);
+
+  std::ostringstream out, err;
+  EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "nvman: " + message + "\n");
+  EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
+}
+
+// The largest control file the program reads: 16 MiB of line feeds, or of
+// ordinary lines (the demo file over and over).
+std::string LineFeeds() { return std::string(16u << 20, '\n'); }
+
+std::string OrdinaryLines() {
+  std::ifstream in(std::string(NVMAN_SOURCE_DIR) + "/examples/norva.ctl", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string file;
+  while (file.size() + s.str().size() <= (16u << 20)) file += s.str();
+  return file;
+}
+
+// nvman run under a limit of 400 MB of address space (ulimit -v).
+constexpr const char* kLimited = "ulimit -v 400000 && exec \"$0\" \"$@\"";
+const fs::path kNvman = fs::path(NVMAN_BINARY_DIR) / "nvman";
+
+bool ShowsMenuBar(const test::TerminalModel& t) { return test::TerminalText(t, 1, 40, 46) == " Norva "; }
+
+TEST(MemoryLimitTest, TheLargestControlFileWorksUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a limit of address space";
+#endif
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::string told;  // the start of what standard error says
+  };
+  const std::vector<Case> cases = {
+      {"line feeds", LineFeeds(),
+       "nvman: a Save would leave out 16777216 lines of norva.ctl:\n  line 1 (a blank line)\n"},
+      {"ordinary lines", OrdinaryLines(), "nvman: a Save would leave out "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    GiveFiles(dir, c.contents);
+    const test::BinaryRun print = test::RunBinary("/bin/sh", {"-c", kLimited, kNvman.string(), "--print"}, dir.Path());
+    EXPECT_EQ(print.status, 0) << print.err.substr(0, 300);
+    EXPECT_EQ(print.err.rfind(c.told, 0), 0u) << print.err.substr(0, 300);
+    EXPECT_NE(print.out.find("NODE 2:280/1"), std::string::npos);
+
+    // A session saves it, keeping the old file as its backup.
+    test::TerminalProcess::Options o;
+    o.program = "/bin/sh";
+    o.args = {"-c", kLimited, kNvman.string()};
+    o.directory = dir.Path();
+    test::TerminalProcess session(o);
+    ASSERT_TRUE(session.WaitFor(ShowsMenuBar)) << session.Err();
+    session.Type("E\r");
+    EXPECT_EQ(test::ExitCode(session.Wait()), 0) << session.Err().substr(0, 300);
+    EXPECT_EQ(dir.Read("norva.ctl"), print.out);
+    EXPECT_TRUE(dir.Read("norva.ctl.bak") == c.contents);
+  }
+}
+
+}  // namespace
+}  // namespace nv
