@@ -547,6 +547,13 @@ void KeyDecoder::Expire(std::vector<int>& keys) {
       // ESC [ or ESC O and nothing more: Alt with that character.
       if (seq_.empty() && !overflow_ && !stringBody_) return Finish(AltCharacter(introducer_), 0, keys);
       return Finish(0, 0, keys);
+    case State::StringEsc:
+      // ESC ] (or P, X, ^, _), ESC and nothing more: Alt with that character,
+      // then the Esc key.
+      if (stringBody_) return Finish(0, 0, keys);
+      Finish(AltCharacter(introducer_), 0, keys);
+      keys.push_back(key::Esc);
+      return;
     case State::MouseOrKey:
       return Finish(key::Del, 0, keys);
     case State::Utf8: {

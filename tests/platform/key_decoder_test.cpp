@@ -481,6 +481,7 @@ TEST(KeyDecoderTest, SequencesSplitInTime) {
        {{0, "\x1bP"}, {100, "\x1b]"}, {200, "\x1bX"}, {300, "\x1b^"}, {400, "\x1b_"}, {500, ""}},
        {Alt('p'), Alt(']'), Alt('x'), Alt('6'), Alt('-')}},
       {"ESC ESC [ alone is Esc and Alt-[", {{0, "\x1b\x1b["}, {100, ""}}, {key::Esc, Alt('[')}},
+      {"ESC ] ESC alone is Alt-] and Esc", {{0, "\x1b]\x1b"}, {100, ""}}, {Alt(']'), key::Esc}},
       {"ESC [ M alone is st's Ctrl-Delete", {{0, "\x1b[M"}, {100, ""}}, {key::Del}},
       {"ESC [ M and a byte is a mouse report cut short", {{0, "\x1b[M "}, {100, "x"}}, {'x'}},
       {"an unfinished sequence is dropped", {{0, "\x1b[1;5"}, {100, ""}, {110, "H"}}, {'H'}},
