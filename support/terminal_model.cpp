@@ -61,6 +61,10 @@ void TerminalModel::Feed(std::string_view bytes) {
           state_ = State::CsiParams;
           params_.clear();
           intermediates_.clear();
+        } else if (b == '=' || b == '>') {  // DECKPAM, DECKPNM
+          ++sequences_;
+          state_ = State::Ground;
+          keypadApplication_ = b == '=';
         } else if (b == 'M') {
           ++sequences_;
           state_ = State::Ground;
@@ -149,6 +153,8 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
         autowrap_ = on;
       } else if (mode == 25) {
         cursorVisible_ = on;
+      } else if (mode == 1) {
+        cursorKeysApplication_ = on;
       } else {
         Error("unknown private mode " + std::to_string(mode));
       }

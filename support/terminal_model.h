@@ -1,7 +1,7 @@
 // A model of a VT-like terminal, just large enough to read back what the
 // screen writer sends: printable text (UTF-8 or raw CP437), CR, LF, BS, BEL,
-// RI, and the CSI sequences CUP, CUU, CUD, CUF, CUB, CHA, ECH, ED, SGR, the
-// private modes and the cursor looks. Anything else it meets is an error, so
+// RI, the keypad modes, and the CSI sequences CUP, CUU, CUD, CUF, CUB, CHA,
+// ECH, ED, SGR, the private modes and the cursor looks. Anything else it meets is an error, so
 // that a test sees every byte the writer should not have sent.
 #pragma once
 
@@ -38,6 +38,8 @@ class TerminalModel {
   int ConsoleCursor() const { return consoleCursor_; }    // CSI ? n c parameter, -1 none sent
   bool AlternateScreen() const { return alternate_; }
   bool Autowrap() const { return autowrap_; }
+  bool CursorKeysApplication() const { return cursorKeysApplication_; }  // DECCKM
+  bool KeypadApplication() const { return keypadApplication_; }          // DECKPAM
   int Bells() const { return bells_; }
   int Sequences() const { return sequences_; }
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -64,6 +66,8 @@ class TerminalModel {
   int consoleCursor_ = -1;
   bool alternate_ = false;
   bool autowrap_ = true;
+  bool cursorKeysApplication_ = false;
+  bool keypadApplication_ = false;
   int bells_ = 0;
   int sequences_ = 0;
   std::vector<std::string> errors_;

@@ -10,10 +10,12 @@
 // shows what it shows.
 //
 // Then the flood figures. Keys invented under a flood: 20 floods of 100,000
-// arrow keys into the settings menu, at ESCDELAY 10 and 25, each read by the
-// program's own code on a pseudo-terminal in this process (so that every key
-// it decodes can be counted), with the keys written as fast as the terminal
-// takes them: an Esc or any other key that was not typed is counted. And the
+// arrow keys into the settings menu, with an Alt-X (ESC x) after every ten,
+// at ESCDELAY 10 and 25, each read by the program's own code on a
+// pseudo-terminal in this process (so that every key it decodes can be
+// counted), with the keys written as fast as the terminal takes them: an Esc
+// or any other key that was not typed is counted, and so is an Alt-X or an
+// arrow that did not come. And the
 // bytes nvman sends for 10,000 Downs queued at the end of the settings menu,
 // every one refused.
 //
@@ -161,7 +163,7 @@ class CountingKeyboard : public nv::Keyboard {
  public:
   struct FloodOver {};
   explicit CountingKeyboard(nv::Keyboard& inner) : inner_(inner) {}
-  long arrows = 0, escs = 0, others = 0;
+  long arrows = 0, alts = 0, escs = 0, others = 0;
 
  protected:
   int NextKey() override { return Count(inner_.ReadKey()); }
@@ -176,6 +178,8 @@ class CountingKeyboard : public nv::Keyboard {
     if (key == kFloodEnd) throw FloodOver{};
     if (key == nv::key::Up || key == nv::key::Down) {
       ++arrows;
+    } else if (key == nv::key::Alt('x')) {
+      ++alts;
     } else if (key == nv::key::Esc) {
       ++escs;
     } else if (key != 'N') {
@@ -215,16 +219,22 @@ class CountingKeyboard : public nv::Keyboard {
   }
 }
 
+constexpr int kFloodAlts = kFloodKeys / 10;
+
 struct FloodResult {
-  long escs = 0, others = 0, arrows = 0;
+  long escs = 0, others = 0, arrows = 0, alts = 0;
   bool finished = false;  // the flood's end key came
   double seconds = 0;
 };
 
-// One flood: N for the settings menu, then Downs and Ups, ten at a time.
+// One flood: N for the settings menu, then Downs and Ups, ten at a time,
+// each ten followed by an Alt-X (which the menu refuses).
 FloodResult Flood(const fs::path& dir, int escDelayMs) {
   std::string bytes = "N";
-  for (int i = 0; i < kFloodKeys; ++i) bytes += (i / 10) % 2 == 0 ? "\x1b[B" : "\x1b[A";
+  for (int i = 0; i < kFloodKeys; ++i) {
+    bytes += (i / 10) % 2 == 0 ? "\x1b[B" : "\x1b[A";
+    if (i % 10 == 9) bytes += "\x1bx";
+  }
   bytes += static_cast<char>(kFloodEnd);
 
   FloodResult result;
@@ -260,6 +270,7 @@ FloodResult Flood(const fs::path& dir, int escDelayMs) {
     result.escs = keyboard.escs;
     result.others = keyboard.others;
     result.arrows = keyboard.arrows;
+    result.alts = keyboard.alts;
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   unsetenv("ESCDELAY");
@@ -418,7 +429,7 @@ int main(int argc, char** argv) {
   const long queuedDowns = QueuedDownsBytes(nvman, scratch / "downs");
   struct FloodFigure {
     int escDelayMs;
-    long escs = 0, others = 0, lost = 0, unfinished = 0;
+    long escs = 0, others = 0, lost = 0, lostAlts = 0, unfinished = 0;
     double seconds = 0;
   };
   std::vector<FloodFigure> floods;
@@ -432,6 +443,7 @@ int main(int argc, char** argv) {
         f.escs += r.escs;
         f.others += r.others;
         f.lost += kFloodKeys - r.arrows;
+        f.lostAlts += kFloodAlts - r.alts;
         if (!r.finished) ++f.unfinished;
         f.seconds += r.seconds;
       }
@@ -460,9 +472,12 @@ int main(int argc, char** argv) {
     char what[96], figure[128];
     std::snprintf(what, sizeof what, "no invented Esc in %d floods of %d keys, ESCDELAY %d", kFloods, kFloodKeys,
                   f.escDelayMs);
-    std::snprintf(figure, sizeof figure, "%ld Esc (%ld other keys invented, %ld arrows lost; %.1f s)", f.escs,
-                  f.others, f.lost, f.seconds);
+    std::snprintf(figure, sizeof figure, "%ld Esc (%ld other keys invented, %ld arrows and %ld Alt-X lost; %.1f s)",
+                  f.escs, f.others, f.lost, f.lostAlts, f.seconds);
     goal(what, f.escs == 0, figure);
+    std::snprintf(what, sizeof what, "no key lost in those floods, ESCDELAY %d", f.escDelayMs);
+    std::snprintf(figure, sizeof figure, "%ld arrows, %ld Alt-X lost", f.lost, f.lostAlts);
+    goal(what, f.lost == 0 && f.lostAlts == 0, figure);
     if (f.unfinished > 0) {
       std::printf("       %ld of the floods at ESCDELAY %d ended before their last key\n", f.unfinished, f.escDelayMs);
       met = false;

@@ -84,6 +84,23 @@ int FunctionKey(int n, const KeyMods& m) {
 int HomeKey(const KeyMods& m) { return m.ctrl ? key::CtrlHome : key::Home; }
 int EndKey(const KeyMods& m) { return m.ctrl ? key::CtrlEnd : key::End; }
 
+// Alt with a character or a control key: the DOS extended key of that key
+// (keys.h). Alt with Space is Space, as the PC keyboard gives it; Alt with a
+// character on no key of the PC keyboard is a key without a code.
+int AltCharacter(int code) {
+  switch (code) {
+    case kEsc: return key::AltEsc;
+    case '\r': return key::AltEnter;
+    case '\t': return key::AltTab;
+    case 0x08:
+    case 0x7F: return key::AltBackspace;
+    case ' ': return ' ';
+    default: break;
+  }
+  const int k = code > ' ' && code < 0x7F ? key::Alt(code) : 0;
+  return k != 0 ? k : key::Unmapped;
+}
+
 }  // namespace
 
 void WaitClock::Begin(std::int64_t nowMs) {
@@ -149,7 +166,19 @@ void KeyDecoder::Byte(unsigned char c, std::vector<int>& keys) {
         Abandon(c, keys);
       }
       break;
-    case State::Mouse:  // the three bytes after ESC [ M, any values
+    case State::MouseOrKey:
+      // After ESC [ M three bytes from 20h up are an X10 mouse report; a
+      // control byte, or silence, makes it st's Ctrl-Delete (sent while the
+      // keypad is in numeric mode), which is Delete here.
+      if (c >= 0x20) {
+        state_ = State::Mouse;
+        skip_ = 2;
+      } else {
+        Finish(key::Del, 0, keys);
+        Ground(c, keys);
+      }
+      break;
+    case State::Mouse:  // the rest of the three bytes after ESC [ M, any values
       if (--skip_ == 0) Finish(0, 0, keys);
       break;
     case State::String:  // OSC, DCS, APC, PM, SOS: up to BEL or ESC backslash
@@ -162,8 +191,10 @@ void KeyDecoder::Byte(unsigned char c, std::vector<int>& keys) {
       }
       break;
     case State::StringEsc:
-      Finish(0, 0, keys);
-      if (c != '\\') {  // an ESC that ends the string starts a new sequence
+      if (c == '\\') {
+        Finish(0, 0, keys);
+      } else {  // an ESC that ends the string starts a new sequence
+        Finish(stringBody_ ? 0 : AltCharacter(introducer_), 0, keys);
         state_ = State::Esc;
         EscByte(c, keys);
       }
@@ -180,15 +211,15 @@ void KeyDecoder::Ground(unsigned char c, std::vector<int>& keys) {
     escPrefix_ = false;
     return;
   }
-  // A byte from 80h up is a character, UTF-8 or CP437, never an 8-bit
-  // control (9Bh is no CSI here).
+  // A byte from 80h up is a character in UTF-8, or else a CP437 character or
+  // the 8-bit meta form of Alt; never an 8-bit control (9Bh is no CSI here).
   if (c >= 0x80) {
     char32_t cp;
     seq_.assign(1, static_cast<char>(c));
     if (DecodeUtf8(seq_, cp) == 0) {
       state_ = State::Utf8;
     } else {
-      keys.push_back(c);  // no start of UTF-8: a CP437 byte
+      keys.push_back(LoneHighByte(c));  // no start of UTF-8
     }
     return;
   }
@@ -222,7 +253,16 @@ void KeyDecoder::EscByte(unsigned char c, std::vector<int>& keys) {
       state_ = State::String;
       return;
     default:
-      // ESC before an ordinary key: the Esc key, then that key.
+      // ESC before a character or a control key: Alt with it (ESC x is Alt-X,
+      // ESC CR Alt-Enter). Before a byte from 80h up: the Esc key, then that
+      // character.
+      if (c < 0x80) {
+        if (c == '\r') {  // a CR LF of telnet's stays one key
+          afterCr_ = true;
+          crMs_ = now_;
+        }
+        return Finish(AltCharacter(c), 0, keys);
+      }
       Finish(key::Esc, 0, keys);
       Ground(c, keys);
   }
@@ -243,8 +283,7 @@ void KeyDecoder::CsiByte(unsigned char c, std::vector<int>& keys) {
     }
   } else if (c >= 0x40 && c <= 0x7E) {
     if (c == 'M' && seq_.empty() && !overflow_) {
-      state_ = State::Mouse;  // an X10 mouse report
-      skip_ = 3;
+      state_ = State::MouseOrKey;
     } else {
       FinishCsi(c, keys);
     }
@@ -277,12 +316,12 @@ void KeyDecoder::Utf8Byte(unsigned char c, std::vector<int>& keys) {
     // The glyphs CP437 shows for control codes (a smiling face for 01h) are
     // not typed as control codes: those would be keys of another meaning.
     const int code = UnicodeToCp437(cp);
-    if (code >= 0x80) keys.push_back(code);
+    keys.push_back(code >= 0x80 ? code : key::Unmapped);
     return;
   }
-  // Broken UTF-8: the bytes before c are CP437 bytes; c is taken afresh.
+  // Broken UTF-8: the bytes before c are lone bytes; c is taken afresh.
   seq_.pop_back();
-  for (unsigned char b : seq_) keys.push_back(b);
+  for (unsigned char b : seq_) keys.push_back(LoneHighByte(b));
   Ground(c, keys);
 }
 
@@ -292,9 +331,13 @@ void KeyDecoder::FinishCsi(unsigned char final, std::vector<int>& keys) {
   if (p.count > 1 && p.sub[1] == 3) return Finish(0, 0, keys);  // a key release
   const int first = p.value[0];
   switch (final) {
+    case 'P': case 'Q': case 'R': case 'S':
+      // F1..F4 come with parameters (CSI 1;2P). Without, no terminal sends
+      // them for a function key: CSI P is st's Delete (keypad in numeric mode).
+      if (p.count == 0) return Finish(final == 'P' ? key::Del : 0, 0, keys);
+      [[fallthrough]];
     case 'A': case 'B': case 'C': case 'D':
     case 'H': case 'F':
-    case 'P': case 'Q': case 'R': case 'S':
       // xterm: CSI 1;5H; older forms put the modifier first: CSI 5H. Without
       // parameters the Linux console's kernel may know the modifiers. Two
       // parameters with a first one above 1 are no key (CSI 12;40R is the
@@ -303,6 +346,19 @@ void KeyDecoder::FinishCsi(unsigned char final, std::vector<int>& keys) {
       return LetterKey(final, p.count == 0 ? ConsoleModifiers() : Modifiers(p.value[p.count - 1]), keys);
     case 'Z':  // Shift-Tab, whatever else is held
       return Finish(key::ShiftTab, 0, keys);
+    // st's forms with the keypad in numeric mode: CSI 4h Insert, CSI 4l
+    // Shift-Insert, CSI L Ctrl-Insert, CSI J Ctrl-End, CSI K Shift-End, CSI 2K
+    // Shift-Delete, CSI 2J Shift-Home (Shift has no code here).
+    case 'h': case 'l':
+      return Finish(p.count == 1 && first == 4 ? key::Ins : 0, 0, keys);
+    case 'L':
+      return Finish(p.count == 0 ? key::Ins : 0, 0, keys);
+    case 'J':
+      if (p.count == 0) return Finish(key::CtrlEnd, 0, keys);
+      return Finish(p.count == 1 && first == 2 ? key::Home : 0, 0, keys);
+    case 'K':
+      if (p.count == 0) return Finish(key::End, 0, keys);
+      return Finish(p.count == 1 && first == 2 ? key::Del : 0, 0, keys);
     case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift with an arrow
       if (p.count != 0) return Finish(0, 0, keys);
       return LetterKey(static_cast<unsigned char>(final - 'a' + 'A'), KeyMods{}, keys);
@@ -414,6 +470,8 @@ int KeyDecoder::PlainKey(unsigned char c) {
 }
 
 int KeyDecoder::CharacterKey(int code, const KeyMods& m) const {
+  if (code >= 0xE000 && code <= 0xF8FF) return 0;  // private use: keypad and media keys
+  if (m.alt && !m.ctrl) return AltCharacter(code);
   switch (code) {
     case '\r': return m.ctrl ? key::CtrlEnter : key::Enter;
     case '\t': return m.shift ? key::ShiftTab : key::Tab;
@@ -423,7 +481,7 @@ int KeyDecoder::CharacterKey(int code, const KeyMods& m) const {
     default: break;
   }
   if (code < 0x20) return ByteKey(static_cast<unsigned char>(code));
-  if (m.alt) return 0;  // Alt with a character has no code
+  if (m.alt) return 0;  // Ctrl and Alt with a character have no code
   if (code < 0x7F) {
     if (m.ctrl) {
       // Ctrl with a letter or one of @ [ \ ] ^ _ is its control code, taken
@@ -433,9 +491,14 @@ int KeyDecoder::CharacterKey(int code, const KeyMods& m) const {
     }
     return m.shift && code >= 'a' && code <= 'z' ? code - 0x20 : code;
   }
-  if (m.ctrl || (code >= 0xE000 && code <= 0xF8FF)) return 0;  // private use: keypad and media keys
+  if (m.ctrl) return 0;
   const int cp437 = UnicodeToCp437(static_cast<char32_t>(code));
-  return cp437 >= 0x80 ? cp437 : 0;
+  return cp437 >= 0x80 ? cp437 : key::Unmapped;
+}
+
+int KeyDecoder::LoneHighByte(unsigned char c) const {
+  if (options_.cp437Terminal) return c;
+  return CharacterKey(c & 0x7F, KeyMods{false, false, true});
 }
 
 // The kernel's shift state (KG_SHIFT, KG_CTRL, KG_ALT, and the left and right
@@ -466,7 +529,9 @@ void KeyDecoder::Finish(int code, int fkey, std::vector<int>& keys) {
 }
 
 void KeyDecoder::Abandon(unsigned char c, std::vector<int>& keys) {
-  Finish(0, 0, keys);
+  // ESC [ or ESC O and then a control byte: Alt with [ or O, then that key.
+  const bool alt = (state_ == State::Csi || state_ == State::Ss3) && seq_.empty() && !overflow_;
+  Finish(alt ? AltCharacter(introducer_) : 0, 0, keys);
   Ground(c, keys);
 }
 
@@ -479,18 +544,22 @@ void KeyDecoder::Expire(std::vector<int>& keys) {
     case State::Csi:
     case State::Ss3:
     case State::String:
-      if (seq_.empty() && !overflow_ && !stringBody_) {
-        // ESC [ or ESC O and nothing more: the Esc key and that character.
-        const unsigned char introducer = introducer_;
-        Finish(key::Esc, 0, keys);
-        Ground(introducer, keys);
-        return;
-      }
+      // ESC [ or ESC O and nothing more: Alt with that character.
+      if (seq_.empty() && !overflow_ && !stringBody_) return Finish(AltCharacter(introducer_), 0, keys);
       return Finish(0, 0, keys);
+    case State::StringEsc:
+      // ESC ] (or P, X, ^, _), ESC and nothing more: Alt with that character,
+      // then the Esc key.
+      if (stringBody_) return Finish(0, 0, keys);
+      Finish(AltCharacter(introducer_), 0, keys);
+      keys.push_back(key::Esc);
+      return;
+    case State::MouseOrKey:
+      return Finish(key::Del, 0, keys);
     case State::Utf8: {
       const std::string bytes = seq_;
       Finish(0, 0, keys);
-      for (unsigned char b : bytes) keys.push_back(b);  // a lone CP437 byte
+      for (unsigned char b : bytes) keys.push_back(LoneHighByte(b));
       return;
     }
     default:

@@ -5,10 +5,11 @@
 //
 // Each sequence gives one key or none: a sequence it does not know is dropped
 // whole, and so are the modifiers a key has no code for; the rules of each
-// form stand where the decoder reads it. ESC is Alt only before a function
-// key; before anything else it is the Esc key, followed by that key. A
-// sequence still incomplete after escDelayMs of the terminal's silence is
-// given up. That time is counted by WaitClock, which runs only while the
+// form stand where the decoder reads it. ESC is Alt before a function key, a
+// character or a control key (ESC x is Alt-X, the DOS extended key); before
+// other keys it is the Esc key, followed by that key. A sequence still
+// incomplete after escDelayMs of the terminal's silence is given up: a lone
+// ESC is the Esc key, so that Esc typed and then x is Esc and x. That time is counted by WaitClock, which runs only while the
 // program waits for input, so that a sequence split between two reads is not
 // given up because the program was busy in between.
 #pragma once
@@ -27,6 +28,11 @@ struct KeyDecoderOptions {
   unsigned char eraseChar = 0x7F;
   // How long a lone Esc waits for the rest of a sequence (the ESCDELAY variable).
   int escDelayMs = 25;
+  // The terminal sends CP437 (a terminal of the BBS world, or --cp437): a byte
+  // from 80h up that is no UTF-8 is a CP437 character. Elsewhere such a byte is
+  // the 8-bit meta form, Alt with the character of its low seven bits, as
+  // xterm sends Alt-a (E1h) in an 8-bit locale.
+  bool cp437Terminal = false;
   // On the Linux console: the shift state of the keyboard (bit 0 Shift, bit 2
   // Ctrl, bit 3 Alt), asked of the kernel where plain bytes cannot tell.
   std::function<int()> consoleModifiers;
@@ -69,7 +75,7 @@ class KeyDecoder {
   int TimeoutMs(std::int64_t nowMs) const;
 
  private:
-  enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Mouse, String, StringEsc, Utf8 };
+  enum class State { Ground, Esc, Csi, Ss3, LinuxFn, MouseOrKey, Mouse, String, StringEsc, Utf8 };
   void Byte(unsigned char c, std::vector<int>& keys);
   void Ground(unsigned char c, std::vector<int>& keys);
   void EscByte(unsigned char c, std::vector<int>& keys);
@@ -87,6 +93,8 @@ class KeyDecoder {
   int ByteKey(unsigned char c) const;
   int PlainKey(unsigned char c);
   int CharacterKey(int code, const KeyMods& mods) const;
+  // A byte from 80h up that is no part of UTF-8.
+  int LoneHighByte(unsigned char c) const;
   // The keys of CSI and SS3 sequences ending in a letter, and of ESC [ n ~.
   void LetterKey(unsigned char final, const KeyMods& mods, std::vector<int>& keys);
   void NumberedKey(int n, KeyMods mods, std::vector<int>& keys);

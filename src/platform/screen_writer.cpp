@@ -100,6 +100,7 @@ TerminalProfile ProfileForTerm(std::string_view termName, bool insideTmux) {
   }
   if (bbs || StartsWith(term, "vt1")) p.extendedMoves = false;
   if (bbs || StartsWith(term, "vt1") || (StartsWith(term, "screen") && !insideTmux)) p.eraseChars = false;
+  p.keypadApplication = insideTmux;
   return p;
 }
 
@@ -121,7 +122,10 @@ ScreenWriter::ScreenWriter(TerminalProfile profile) : profile_(profile) {}
 std::string ScreenWriter::Begin() {
   Invalidate();
   visible_ = 1;
-  return "\x1b[?1049h\x1b[?7l\x1b[?25h";
+  // The cursor keys in application mode (ESC O A), as curses programs set them.
+  std::string out = "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[?1h";
+  if (profile_.keypadApplication) out += "\x1b=";
+  return out;
 }
 
 std::string ScreenWriter::EndBytes() const {
@@ -131,7 +135,9 @@ std::string ScreenWriter::EndBytes() const {
     if (profile_.cursorStyle == CursorStyle::LinuxConsole) out += "\x1b[?0c";
   }
   // Cleared first for terminals without an alternate screen, which would keep the last picture.
-  out += "\x1b[?25h\x1b[2J\x1b[H\x1b[?7h\x1b[?1049l";
+  out += "\x1b[?25h\x1b[2J\x1b[H\x1b[?7h\x1b[?1l";
+  if (profile_.keypadApplication) out += "\x1b>";
+  out += "\x1b[?1049l";
   return out;
 }
 

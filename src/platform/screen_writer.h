@@ -51,13 +51,21 @@ struct TerminalProfile {
   bool extendedMoves = true;
   // ECH (erase characters) in the current background colour.
   bool eraseChars = true;
+  // The keypad in application mode (DECKPAM) while the program runs: only
+  // inside tmux, which sends the keypad's Enter as a line feed (Ctrl-Enter)
+  // in numeric mode. Elsewhere the keypad stays numeric, where Num Lock
+  // rules it: in application mode the keypads of PuTTY, Windows Terminal and
+  // the Linux console send their application codes whatever Num Lock says,
+  // and PuTTY's Num Lock key sends what F1 sends.
+  bool keypadApplication = false;
 };
 
 // The profile for a TERM value: the Linux console and the ANSI terminals of
 // the BBS world get 8 colours; the latter also raw CP437 and the plain set of
 // moves. GNU screen erases in the default colours: TERM=screen erases nothing
 // unless the program runs inside tmux (which does erase in the colour).
-// Everything else is taken as xterm-like.
+// Everything else is taken as xterm-like. Inside tmux the keypad is put in
+// application mode.
 TerminalProfile ProfileForTerm(std::string_view term, bool insideTmux = false);
 
 // How a PC cursor shape (start and end scan line) is shown.
@@ -77,10 +85,12 @@ class ScreenWriter {
   const TerminalProfile& Profile() const { return profile_; }
 
   // Taking the terminal over: the alternate screen, autowrap off, the cursor
-  // shown. The next Update repaints everything.
+  // shown, the cursor keys (and where the profile says, the keypad) in
+  // application mode. The next Update repaints everything.
   std::string Begin();
-  // Giving it back: colours, cursor look, autowrap and the main screen as
-  // they were. The next Update repaints everything.
+  // Giving it back: colours, cursor look, autowrap, the cursor keys, the
+  // keypad and the main screen as they were. The next Update repaints
+  // everything.
   std::string End();
   // The bytes End would send now, without changing anything.
   std::string EndBytes() const;

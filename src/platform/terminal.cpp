@@ -351,6 +351,8 @@ void Terminal::Impl::TakeOver() {
 
   KeyDecoderOptions options;
   options.escDelayMs = EscDelayFromEnvironment();
+  const Charset charset = writer.Profile().charset;
+  options.cp437Terminal = charset == Charset::Cp437 || charset == Charset::Cp437NoC1;
   if (tty && saved.c_cc[VERASE] != _POSIX_VDISABLE) options.eraseChar = saved.c_cc[VERASE];
 #ifdef TIOCLINUX
   // On the Linux console the kernel tells the shift state (subcode 6).

@@ -1,6 +1,6 @@
 // The command line and the start of nvman, run as its own process on a
 // pseudo-terminal: options, standard streams that are not a terminal, the
-// data directory, and where help pages come from.
+// data directory, where help pages come from, and keys as terminals send them.
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -348,6 +348,69 @@ TEST(NvmanProcessTest, MonochromeFromTheOptionsAndTheDosArgument) {
     EXPECT_EQ(bar.bg == 1, !c.mono) << "background " << bar.bg;  // ANSI 1 is red
     EXPECT_EQ(test::ExitCode(p.Kill(SIGTERM)), 128 + SIGTERM);
   }
+}
+
+// The LogPath box (N, nine times Down, Enter, Enter), its value C:\LOG on
+// row 3 from column 20.
+bool ShowsLogPathBox(const test::TerminalModel& t) { return test::TerminalText(t, 3, 20, 25) == "C:\\LOG"; }
+
+void OpenLogPathBox(TerminalProcess& p) {
+  ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+  p.Type("N");
+  std::string down;
+  for (int i = 0; i < 9; ++i) down += "\x1bOB";
+  p.Type(down + "\r\r");
+  ASSERT_TRUE(p.WaitFor(ShowsLogPathBox)) << test::TerminalText(p.Screen(), 3, 1, 80);
+}
+
+// st with the keypad in numeric mode sends CSI P for Delete, CSI 4h for
+// Insert and CSI J for Ctrl-End: in the LogPath box they delete, switch to
+// insert mode and blank to the end.
+TEST(NvmanProcessTest, StsEditingKeysWorkInTheLineEditor) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  TerminalProcess::Options o = In(dir, {});
+  o.term = "st-256color";
+  TerminalProcess p(o);
+  OpenLogPathBox(p);
+  p.Type("\x1b[P");          // Delete at the start: ":\LOG"
+  p.Type("\x1b[4hX");        // Insert, then X: "X:\LOG"
+  p.Type("\x1bOC\x1bOC\x1b[J");  // two to the right, Ctrl-End: "X:\"
+  ASSERT_TRUE(p.WaitFor([](const test::TerminalModel& t) { return test::TerminalText(t, 3, 20, 26) == "X:\\    "; }))
+      << test::TerminalText(p.Screen(), 3, 20, 26);
+  EXPECT_EQ(p.Screen().Row(), 3);
+  EXPECT_EQ(p.Screen().Col(), 23) << "Ctrl-End leaves the cursor where it is";
+  EXPECT_TRUE(p.Screen().Errors().empty()) << p.Screen().Errors().front();
+  p.Kill(SIGTERM);
+}
+
+// Alt with a letter is an extended key the menu bar ignores and the line
+// editor refuses with the bell, as a character CP437 lacks is: neither ends
+// the edit nor types anything.
+TEST(NvmanProcessTest, AltLettersAndForeignCharactersAreRefusedKeys) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  TerminalProcess p(In(dir, {}));
+  ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+  p.Type("\x1bx\x1bn");
+  p.Type("\x1bOC");  // Right: Norva highlighted, as it would not be in the Save/Quit dialog
+  ASSERT_TRUE(p.WaitFor([](const test::TerminalModel& t) { return t.At(1, 41).bg == 1; }))
+      << test::TerminalText(p.Screen(), 3, 1, 80);
+  EXPECT_EQ(test::TerminalText(p.Screen(), 3, 60, 65), "░░░░░░") << "no Save/Quit dialog";
+  EXPECT_EQ(p.Screen().Bells(), 0) << "the menu bar ignores other keys without a word";
+  p.Type("\x1b[D");  // back to Configure
+  ASSERT_TRUE(p.WaitFor([](const test::TerminalModel& t) { return t.At(1, 21).bg == 1; }));
+  OpenLogPathBox(p);
+  int bells = 0;
+  for (const char* typed : {"\x1bn", "\xe2\x82\xac", "\xc3\xa9"}) {
+    SCOPED_TRACE(test::TerminalText(p.Screen(), 3, 20, 25));
+    p.Type(typed);
+    ++bells;
+    ASSERT_TRUE(p.WaitFor([bells](const test::TerminalModel& t) { return t.Bells() == bells; }));
+    EXPECT_TRUE(ShowsLogPathBox(p.Screen()));
+    EXPECT_EQ(p.Screen().Col(), 20);
+  }
+  p.Kill(SIGTERM);
 }
 
 // --cp437 and --utf8 choose the bytes of the glyphs, also against what TERM

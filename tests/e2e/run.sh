@@ -224,8 +224,8 @@ snapshot() { (cd "$dir" && for f in *; do cksum "$f"; done); }
 # Once the program has ended: the terminal is as it was before it started.
 check_given_back() {
   check "$1: the terminal modes are back" "$(cat "$dir/.after" 2>/dev/null)" "$(cat "$dir/.before")"
-  check "$1: alternate screen left, cursor shown, autowrap on" \
-    "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag}')" "0 1 1"
+  check "$1: alternate screen left, cursor shown, autowrap on, cursor keys and keypad in normal mode" \
+    "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag} #{keypad_flag}')" "0 1 1 0 0"
 }
 
 hatch=$(printf '░%.0s' $(seq 80))
@@ -253,6 +253,8 @@ if wait_until 5 'row_is 1 "$menu_bar"'; then
   check_main_screen "colour" 4F F0
   check "the cursor stands behind the highlighted item" "$(cursor)" "1,31"
   check "alternate screen on, autowrap off" "$(pane '#{alternate_on} #{wrap_flag}')" "1 0"
+  check "cursor keys and (inside tmux) the keypad in application mode" \
+    "$(pane '#{keypad_cursor_flag} #{keypad_flag}')" "1 1"
 else
   fail "the main screen did not appear" "$(screen_text)"
 fi
@@ -436,6 +438,41 @@ else
   fi
 fi
 
+# Alt with a letter is an extended key of its own, as under DOS: the menu bar
+# and the line editor do nothing with it (tmux sends ESC x for Alt-X). The
+# keypad's Enter is Enter (in numeric keypad mode tmux would send a line feed).
+begin "Alt-letters and the keypad's Enter"
+start alt
+wait_until 5 'row_is 1 "$menu_bar"'
+before=$(screen_text; cursor)
+keys M-x
+keys M-n
+keys M-E
+check "Alt-X, Alt-N and Alt-E at the menu bar: nothing happens" "$(screen_text; cursor)" "$before"
+keys N
+keys Down Down Down Down Down Down Down Down Down Enter Enter
+if [ "$(cells_text 3 20 25)" != 'C:\LOG' ]; then
+  fail "the edit box of LogPath is not there" "$(screen_text)"
+else
+  keys Right M-n M-x
+  check "Alt-N and Alt-X in the edit box: it stays open, the cursor where it was" \
+    "$(cells_text 3 20 25) $(cursor)" 'C:\LOG 3,21'
+  keys Escape Escape Escape
+  check "Esc three times: back at the menu bar" "$(row_text 3)" "$hatch"
+  keys KPEnter
+  check "the keypad's Enter opens the highlighted Norva menu" "$(cells_text 12 33 41)" " LogPath "
+fi
+keys Escape
+keys E
+keys Down
+keys KPEnter
+if wait_until 5 'ended'; then
+  check "the keypad's Enter on Quit ends the program" "$(cat "$dir/.status")" "0"
+  check_given_back "after Quit"
+else
+  fail "Quit did not end the program" "$(screen_text)"
+fi
+
 # Help in a data directory without nv_man.hlp: the installed pages, or those
 # built into the program, and nothing is created. N, then Space, opens the
 # node screen, whose help page (page 1) stands in a box from row 15.
@@ -610,12 +647,13 @@ keys C-z
 if wait_until 5 'stopped'; then
   pass "Ctrl-Z suspends the program"
   check "while suspended: the terminal modes are back" "$(cat "$dir/.stopped")" "$(cat "$dir/.before")"
-  check "while suspended: alternate screen left, cursor shown, autowrap on" \
-    "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag}')" "0 1 1"
+  check "while suspended: alternate screen left, cursor shown, autowrap on, keypad modes normal" \
+    "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag} #{keypad_flag}')" "0 1 1 0 0"
   touch "$dir/.go"
   if wait_until 5 'row_is 1 "$menu_bar"'; then
     pass "on resume the screen is drawn again"
-    check "on resume: alternate screen, autowrap off" "$(pane '#{alternate_on} #{wrap_flag}')" "1 0"
+    check "on resume: alternate screen, autowrap off, keypad modes set" \
+      "$(pane '#{alternate_on} #{wrap_flag} #{keypad_cursor_flag} #{keypad_flag}')" "1 0 1 1"
     keys Left
     check "on resume: keys reach the program" "$(attr_at 1 61)" "4F"
   else

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/key_list.h"
 
 namespace nv {
 namespace {
 
+using key::Alt;
 using key::AltF;
 using key::CtrlF;
 using key::F;
@@ -128,14 +130,25 @@ TEST(KeyDecoderTest, Xterm) {
       {"\x1b[127u\x1b[9;2u\x1b[9u\x1b[27u", {key::Backspace, key::ShiftTab, key::Tab, key::Esc}},
       {"\x1b[97;5u\x1b[103;5u\x1b[27;5;103~", {key::CtrlA, key::CtrlG, key::CtrlG}},
       {"\x1b[97u\x1b[97;2u\x1b[27;2;65~", {'a', 'A', 'A'}},
-      {"\x1b[97;3u\x1b[49;5u", {}},  // Alt-a and Ctrl-1 have no codes
-      {"\x1b[233u\x1b[8364u", {0x82}},  // e acute; the euro sign has no CP437 code
+      {"\x1b[97;3u\x1b[27;3;97~\x1b[65;4u", {Alt('a'), Alt('a'), Alt('a')}},  // Alt-a, with Shift too
+      {"\x1b[13;3u\x1b[9;3u\x1b[127;3u\x1b[27;3u", {key::AltEnter, key::AltTab, key::AltBackspace, key::AltEsc}},
+      {"\x1b[49;5u\x1b[97;7u", {}},  // Ctrl-1 and Ctrl-Alt-a have no codes
+      // e acute; the euro sign has no CP437 code, nor has Alt with e acute.
+      {"\x1b[233u\x1b[8364u\x1b[233;3u", {0x82, key::Unmapped, key::Unmapped}},
       {"\x1b[97;1:3u\x1b[57399u", {}},  // a key release; a private-use key
-      // ESC before a key: Alt for a function key, else the Esc key and the key.
+      // ESC before a key: Alt for a function key, a character or a control
+      // key; else the Esc key and the key.
       {"\x1b\x1bOP\x1b\x1b[1;2Q", {AltF(1), AltF(2)}},
       {"\x1b\x1b[A", {key::Esc, key::Up}},
-      {"\x1b" "a\x1b\r", {key::Esc, 'a', key::Esc, key::Enter}},
+      {"\x1b" "a\x1b\r", {Alt('a'), key::AltEnter}},
       {"\x1b\x1b\x1b[21~", {key::Esc, AltF(10)}},
+      // Recorded from xterm 379: the editing keys with Ctrl and Alt, keypad 5.
+      {"\x1b[2;5~\x1b[2;3~\x1b[3;3~\x1b[1;3H\x1bOE", {key::Ins, key::Ins, key::Del, key::Home}},
+      // Alt as xterm sends it by default (eightBitInput): the letter with the
+      // high bit set, in UTF-8. Alt-x is o slash, which CP437 lacks; Alt-n is
+      // i circumflex and Alt-1 the plus-minus sign, which are characters of
+      // CP437 that every screen refuses as DOS refused Alt-N.
+      {"\xc3\xb8\xc3\xae\xc2\xb1", {key::Unmapped, 0x8C, 0xF1}},
   });
 }
 
@@ -156,6 +169,67 @@ TEST(KeyDecoderTest, Rxvt) {
       {"\x1bOM\x1bOp\x1bOy\x1bOk\x1bOj\x1bOn", {key::Enter, '0', '9', '+', '*', '.'}},  // keypad
       {"\x1b\x1b[11~\x1b\x1b[15~", {AltF(1), AltF(5)}},
       {"\x1b\x1b[7^", {key::Esc, key::CtrlHome}},
+      // Recorded from rxvt-unicode 9.30, the cursor keys in application mode
+      // and the keypad in numeric mode: the editing keys alone, with Shift,
+      // with Ctrl, with Alt.
+      {"\x1b[2~\x1b[3~\x1b[7~\x1b[8~\x1b[5~\x1b[6~\x1bOA\x1bOD",
+       {key::Ins, key::Del, key::Home, key::End, key::PgUp, key::PgDn, key::Up, key::Left}},
+      {"\x1b[3$\x1b[7$\x1b[8$\x1b[a", {key::Del, key::Home, key::End, key::Up}},
+      {"\x1b[2^\x1b[3^\x1b[7^\x1b[8^\x1b[5^\x1bOa",
+       {key::Ins, key::Del, key::CtrlHome, key::CtrlEnd, key::PgUp, key::Up}},
+      {"\x1b\x1b[2~\x1b\x1b[8~\x1b\x1bOA", {key::Esc, key::Ins, key::Esc, key::End, key::Esc, key::Up}},
+      {"\x1b[11~\x1b[14~\x1b[21~\x1b[23~\x1b[12^\x1b\x1b[13~\x1b\x1b[21~",
+       {F(1), F(4), F(10), ShiftF(1), CtrlF(2), AltF(3), AltF(10)}},
+      // The keypad with Num Lock off (Shift with it: its digits, as on the PC).
+      {"\x1b[7~\x1b[8~\x1b[2~\x1b[3~\r+\x1bOw\x1bOn", {key::Home, key::End, key::Ins, key::Del, key::Enter, '+', '7', '.'}},
+      {"\x1b" "a\x1bx\x1bN\x1b" "1\x1b-\x1b[\x1b\x7f\x1b\r\x1b\t",
+       {Alt('a'), Alt('x'), Alt('n'), Alt('1'), Alt('-'), Alt('['), key::AltBackspace, key::AltEnter, key::AltTab}},
+      {"\xc3\xa9\xe2\x82\xac", {0x82, key::Unmapped}},  // e acute, the euro sign
+  });
+}
+
+// st, whose Insert, Delete and Ctrl-End depend on the keypad's mode; the
+// program leaves the keypad in numeric mode, where st sends CSI 4h, CSI P and
+// CSI J for them. CSI P is Delete, never F1.
+TEST(KeyDecoderTest, St) {
+  ExpectKeys({
+      // Recorded from st 0.9, the cursor keys in application mode and the
+      // keypad in numeric mode, as the program sets them.
+      {"\x1b[4h\x1b[P\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1bOA\x1bOC",
+       {key::Ins, key::Del, key::Home, key::End, key::PgUp, key::PgDn, key::Up, key::Right}},
+      {"\x1b[2K\x1b[1;2H\x1b[K\x1b[1;2A", {key::Del, key::Home, key::End, key::Up}},  // with Shift
+      // With Ctrl: Insert, Delete (followed by a key), Home (no Ctrl form in
+      // st), End, PgUp, Up.
+      {"\x1b[L\x1b[M\x1b[1~\x1b[J\x1b[5;5~\x1b[1;5A",
+       {key::Ins, key::Del, key::Home, key::CtrlEnd, key::PgUp, key::Up}},
+      {"\x1b[M\x1b[M\r", {key::Del, key::Del, key::Enter}},
+      {"\x1bOP\x1bOQ\x1bOS\x1b[15~\x1b[21~\x1b[23~", {F(1), F(2), F(4), F(5), F(10), ShiftF(1)}},
+      {"\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[21;3~", {ShiftF(1), CtrlF(2), AltF(3), AltF(10)}},
+      {"\x1b[E\r+", {key::Enter, '+'}},  // keypad 5 (no key), Enter and plus
+      {"\x1b" "a\x1bx\x1bN\x1b" "1\x1b \x1b\x7f\x1b\r",
+       {Alt('a'), Alt('x'), Alt('n'), Alt('1'), ' ', key::AltBackspace, key::AltEnter}},
+      // The cursor keys in normal mode: Home, Up; Shift-Home.
+      {"\x1b[H\x1b[A\x1b[2J", {key::Home, key::Up, key::Home}},
+      // The keypad in application mode: the forms xterm sends.
+      {"\x1b[2~\x1b[3~\x1b[1;5F\x1b[3;5~\x1b[2;5~\x1b[3;2~",
+       {key::Ins, key::Del, key::CtrlEnd, key::Del, key::Ins, key::Del}},
+      // F1 only in its own forms: CSI P, Q, R, S without parameters are no
+      // function keys (and only CSI P is a key at all).
+      {"\x1b[P\x1b[1;2P\x1b[2P\x1b[Q\x1b[R\x1b[Sz", {key::Del, ShiftF(1), ShiftF(1), 'z'}},
+      {"\x1b[4l\x1b[3h\x1b[4;1h\x1b[1Jz", {key::Ins, 'z'}},
+  });
+}
+
+// VTE (GNOME Terminal and its kin) and Windows Terminal send xterm's forms;
+// these rows are their terminfo entries' keys.
+TEST(KeyDecoderTest, VteAndWindowsTerminal) {
+  ExpectKeys({
+      {"\x1bOH\x1bOF\x1b[H\x1b[F\x1b[E", {key::Home, key::End, key::Home, key::End}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[3;2~", {key::Ins, key::Del, key::PgUp, key::PgDn, key::Del}},
+      {"\x1b[1;5H\x1b[1;5F\x1b[1;2H\x1b[1;2F", {key::CtrlHome, key::CtrlEnd, key::Home, key::End}},
+      {"\x1bOP\x1bOS\x1b[15~\x1b[24~", {F(1), F(4), F(5), ShiftF(2)}},
+      {"\x1b[1;2P\x1b[1;5S\x1b[1;3Q\x1b[21;5~\x1b[1;6P", {ShiftF(1), CtrlF(4), AltF(2), CtrlF(10), CtrlF(1)}},
+      {"\x1bOM\x1bx\x1b\r", {key::Enter, Alt('x'), key::AltEnter}},
   });
 }
 
@@ -242,22 +316,90 @@ TEST(KeyDecoderTest, LinuxConsoleAsksTheKernelForTheModifiers) {
   }
 }
 
+// A character that CP437 lacks is a key no screen takes, so that each
+// refuses it as it refuses any other (with the bell, where keys are refused
+// with one), instead of it vanishing.
 TEST(KeyDecoderTest, Utf8IsTakenAsCp437) {
   ExpectKeys({
-      {"\xc3\xa9", {0x82}},             // e acute
+      {"\xc3\xa9\xce\xa9", {0x82, 0xEA}},  // e acute, omega
       {"\xe2\x94\x80\xe2\x96\x91", {0xC4, 0xB0}},  // box drawing, light shade
       {"\xc3\x9f\xc2\xa0", {0xE1, 0xFF}},  // sharp s, no-break space
-      {"\xe2\x82\xac", {}},             // euro sign: not in CP437
-      {"\xf0\x9f\x98\x80", {}},         // an emoji
-      {"\xe2\x98\xba\xe2\x99\xaa", {}},  // the glyphs of 01h and 0Dh are not Ctrl-A and Enter
-      // Bytes that are no UTF-8 are CP437 bytes.
+      {"\xe2\x82\xac\xe4\xb8\xad", {key::Unmapped, key::Unmapped}},  // the euro sign, a Chinese character
+      {"\xf0\x9f\x98\x80", {key::Unmapped}},  // an emoji
+      // The glyphs of 01h, 0Dh and 15h (the section sign) are not Ctrl-A,
+      // Enter and Ctrl-U: those would be keys of another meaning.
+      {"\xe2\x98\xba\xe2\x99\xaa\xc2\xa7", {key::Unmapped, key::Unmapped, key::Unmapped}},
+  });
+}
+
+// On a terminal that speaks CP437 a byte that is no UTF-8 is a CP437 character.
+TEST(KeyDecoderTest, OnACp437TerminalOtherBytesAreCp437) {
+  KeyDecoderOptions cp437;
+  cp437.cp437Terminal = true;
+  ExpectKeys({
+      {"\xc3\xa9", {0x82}},  // UTF-8 is still read
       {"\x82\x9a", {0x82, 0x9A}},
       {"\xc3" "a", {0xC3, 'a'}},
       {"\xe2\x94x", {0xE2, 0x94, 'x'}},
       {"\xc0\x80\xff", {0xC0, 0x80, 0xFF}},  // overlong form, FFh
       {"\xed\xa0\x80", {0xED, 0xA0, 0x80}},  // a surrogate
       {"\xc3\x1b[A", {0xC3, key::Up}},
+  }, cp437);
+  KeyDecoder d(cp437);
+  std::vector<int> keys;
+  d.Feed("\xc3", 0, keys);
+  d.Tick(100, keys);
+  EXPECT_EQ(keys, std::vector<int>{0xC3}) << "a lone UTF-8 lead byte";
+}
+
+// Elsewhere it is the 8-bit meta form: Alt with the character of its low
+// seven bits, as xterm sends Alt in an 8-bit locale (recorded from xterm 379
+// under LANG=C: Alt-x F8h, Alt-Shift-N CEh, Alt-1 B1h, Alt-minus ADh,
+// Alt-Backspace FFh). A UTF-8 lead byte (Alt-a is E1h) waits for the rest.
+TEST(KeyDecoderTest, ElsewhereOtherBytesAreEightBitAlt) {
+  ExpectKeys({
+      {"\xf8\xce\x1b[A", {Alt('x'), Alt('n'), key::Up}},
+      {"\xb1\xad\xff\xa0", {Alt('1'), Alt('-'), key::AltBackspace, ' '}},
+      {"\xc1\xdb\x1b[A", {Alt('a'), Alt('['), key::Up}},
+      {"\xe1" "b", {Alt('a'), 'b'}},
+      {"\x8d\x89\x9b", {key::AltEnter, key::AltTab, key::AltEsc}},
+      {"\x81\x80", {key::Unmapped, key::Unmapped}},  // Ctrl-Alt-A and Ctrl-Alt-Space have no code
+      {"\xe2\x94x", {Alt('b'), key::Unmapped, 'x'}},
+      {"\xc3\xa9", {0x82}},  // UTF-8 is UTF-8
   });
+  KeyDecoder d;
+  std::vector<int> keys;
+  d.Feed("\xe1", 0, keys);
+  EXPECT_TRUE(keys.empty());
+  d.Tick(100, keys);
+  EXPECT_EQ(keys, std::vector<int>{Alt('a')}) << "a lone UTF-8 lead byte";
+}
+
+// Alt with a character is the DOS extended key of its key (ESC x is Alt-X,
+// -45); capitals and shifted characters are those of their key.
+TEST(KeyDecoderTest, AltWithACharacterIsTheDosExtendedKey) {
+  ExpectKeys({
+      {"\x1bX\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm\x1bx", {-45, -16, -25, -30, -38, -44, -50, -45}},
+      {"\x1b" "1\x1b" "0\x1b-\x1b=\x1b!\x1b)\x1b_\x1b+", {-120, -129, -130, -131, -120, -129, -130, -131}},
+      {"\x1b]\x1b;\x1b'\x1b`\x1b\\\x1b,\x1b.\x1b/", {-27, -39, -40, -41, -43, -51, -52, -53}},
+      {"\x1b{\x1b}\x1b:\x1b\"\x1b~\x1b|\x1b<\x1b>\x1b?", {-26, -27, -39, -40, -41, -43, -51, -52, -53}},
+      {"\x1b@\x1b#\x1b$\x1b%\x1b&\x1b*\x1b(", {-121, -122, -123, -124, -126, -127, -128}},
+      {"\x1b ", {' '}},  // Alt-Space is Space, as the PC keyboard gives it
+      {"\x1b\r\n\x1b\t\x1b\x7f\x1b\x08", {-28, -165, -14, -14}},  // Enter (with telnet's LF), Tab, Backspace
+      {"\x1b\x01\x1b\x07", {key::Unmapped, key::Unmapped}},  // Ctrl-Alt-A, Ctrl-Alt-G
+      {"\x1b\x1bx\x1b\xc3\xa9", {key::Esc, Alt('x'), key::Esc, 0x82}},  // Esc, then Alt-X; Esc and e acute
+      {"\x1b[\x1b\r\x1bO\x1b[A", {Alt('['), key::AltEnter, Alt('o'), key::Up}},
+  });
+  // Every character of the main block has a code of its own kind, none
+  // shared with another key the program knows.
+  const std::vector<int> extended = test::ExtendedKeys();
+  std::set<int> others(extended.begin(), extended.end());
+  others.insert(key::Unmapped);
+  for (int c = '!'; c <= '~'; ++c) {
+    SCOPED_TRACE(std::string("Alt with ") + static_cast<char>(c));
+    EXPECT_LT(Alt(c), 0);
+    EXPECT_EQ(others.count(Alt(c)), 0u);
+  }
 }
 
 TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
@@ -330,13 +472,21 @@ TEST(KeyDecoderTest, SequencesSplitInTime) {
       {"ESC then [A after the delay is typed", {{0, "\x1b"}, {40, "[A"}, {100, ""}},
        {key::Esc, '[', 'A'}},
       {"the delay restarts with every byte", {{0, "\x1b[1"}, {20, ";5"}, {40, "H"}}, {key::CtrlHome}},
-      {"ESC then a letter is Esc at once", {{0, "\x1b"}, {5, "a"}}, {key::Esc, 'a'}},
+      {"ESC then a letter soon after is Alt with it", {{0, "\x1b"}, {5, "a"}}, {Alt('a')}},
+      {"ESC then a letter after the delay is Esc and the letter", {{0, "\x1b"}, {25, "a"}}, {key::Esc, 'a'}},
       {"ESC ESC is two Esc", {{0, "\x1b"}, {5, "\x1b"}, {100, ""}}, {key::Esc, key::Esc}},
-      {"ESC [ alone is Esc and [", {{0, "\x1b["}, {100, ""}}, {key::Esc, '['}},
-      {"ESC O alone is Esc and O", {{0, "\x1bO"}, {100, ""}}, {key::Esc, 'O'}},
+      {"ESC [ alone is Alt-[", {{0, "\x1b["}, {100, ""}}, {Alt('[')}},
+      {"ESC O alone is Alt-O", {{0, "\x1bO"}, {100, ""}}, {Alt('o')}},
+      {"ESC P, ESC ], ESC X, ESC ^ and ESC _ alone are Alt with them",
+       {{0, "\x1bP"}, {100, "\x1b]"}, {200, "\x1bX"}, {300, "\x1b^"}, {400, "\x1b_"}, {500, ""}},
+       {Alt('p'), Alt(']'), Alt('x'), Alt('6'), Alt('-')}},
+      {"ESC ESC [ alone is Esc and Alt-[", {{0, "\x1b\x1b["}, {100, ""}}, {key::Esc, Alt('[')}},
+      {"ESC ] ESC alone is Alt-] and Esc", {{0, "\x1b]\x1b"}, {100, ""}}, {Alt(']'), key::Esc}},
+      {"ESC [ M alone is st's Ctrl-Delete", {{0, "\x1b[M"}, {100, ""}}, {key::Del}},
+      {"ESC [ M and a byte is a mouse report cut short", {{0, "\x1b[M "}, {100, "x"}}, {'x'}},
       {"an unfinished sequence is dropped", {{0, "\x1b[1;5"}, {100, ""}, {110, "H"}}, {'H'}},
       {"an unfinished ESC [ [ is dropped", {{0, "\x1b[["}, {100, ""}}, {}},
-      {"a lone UTF-8 lead byte is a CP437 byte", {{0, "\xc3"}, {100, ""}}, {0xC3}},
+      {"a lone UTF-8 lead byte is the 8-bit form of Alt", {{0, "\xc3"}, {100, ""}}, {Alt('c')}},
       {"a UTF-8 character split in time", {{0, "\xe2\x94"}, {10, "\x80"}}, {0xC4}},
       {"LF long after CR is Ctrl-Enter", {{0, "\r"}, {100, "\n"}}, {key::Enter, key::CtrlEnter}},
   };
@@ -362,6 +512,8 @@ TEST(KeyDecoderTest, AnyBytesGiveKnownKeysWhereverCut) {
                          key::End, key::Down, key::PgDn, key::Ins, key::Del, key::CtrlEnd,
                          key::CtrlHome};
   for (int n = 1; n <= 10; ++n) known.insert({F(n), ShiftF(n), CtrlF(n), AltF(n)});
+  for (int c = '!'; c <= '~'; ++c) known.insert(Alt(c));
+  known.insert({key::AltEsc, key::AltBackspace, key::AltEnter, key::AltTab, key::Unmapped});
   static const char kAlphabet[] =
       "\x1b\x1b\x1b[[O;;15~^$@ABHPZMuac\r\n\x7f\x08\x07\x00\xc3\xa9\xe2\x94\x80]\\:<?";
   const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);

@@ -260,18 +260,22 @@ TEST(ScreenWriterTest, AfterInvalidateEverythingIsDrawnAgain) {
 }
 
 TEST(ScreenWriterTest, BeginAndEndGiveTheTerminalBack) {
-  for (TerminalProfile profile : {kXterm, kLinux}) {
+  for (TerminalProfile profile : {kXterm, kLinux, ProfileForTerm("tmux-256color", true)}) {
     ScreenWriter writer(profile);
     TerminalModel model;
     model.Feed(writer.Begin());
     EXPECT_TRUE(model.AlternateScreen());
     EXPECT_FALSE(model.Autowrap());
+    EXPECT_TRUE(model.CursorKeysApplication());
+    EXPECT_EQ(model.KeypadApplication(), profile.keypadApplication);
     model.Feed(writer.Update(BlankPage(), 1, 1, CursorShape{0x20, 0}));
     EXPECT_FALSE(model.CursorVisible());
     model.Feed(writer.Update(BlankPage(), 1, 1, CursorShape{4, 7}));
     model.Feed(writer.End());
     EXPECT_FALSE(model.AlternateScreen());
     EXPECT_TRUE(model.Autowrap());
+    EXPECT_FALSE(model.CursorKeysApplication());
+    EXPECT_FALSE(model.KeypadApplication());
     EXPECT_TRUE(model.CursorVisible());
     EXPECT_EQ(model.At(1, 1).bg, -1) << "colours are the terminal's own again";
     if (profile.cursorStyle == CursorStyle::Decscusr) {

@@ -34,8 +34,8 @@ using test::Pty;
 
 // The give-back after the block cursor of the line editor's insert mode was
 // shown: colours, the terminal's own cursor style, the cursor, a cleared
-// screen, autowrap, the main screen.
-const std::string kGiveBack = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[2J\x1b[H\x1b[?7h\x1b[?1049l";
+// screen, autowrap, the cursor keys in normal mode, the main screen.
+const std::string kGiveBack = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[2J\x1b[H\x1b[?7h\x1b[?1l\x1b[?1049l";
 
 enum class Moment {
   KeyWait,        // waiting for a key
@@ -216,6 +216,79 @@ TEST(TerminalSignalsTest, EndingSignalsGiveTheTerminalBackWhenItStopsReading) {
 
 TEST(TerminalSignalsTest, FaultsGiveTheTerminalBack) {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) Check(Moment::Fault, sig);
+}
+
+// Ctrl-Z in the key wait: the terminal is given back before the program
+// stops, and taken over again, its modes set afresh, when it is continued.
+TEST(TerminalSignalsTest, SuspensionGivesTheTerminalBackAndResumeTakesItAgain) {
+  Pty pty;
+  const termios before = pty.Modes();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A process group of its own, with its parent outside it: a stop signal
+    // is not discarded as it would be in an orphaned group.
+    setpgid(0, 0);
+    for (int s = 1; s < NSIG; ++s) {
+      if (s != SIGKILL && s != SIGSTOP) std::signal(s, SIG_DFL);
+    }
+    TextScreen screen;
+    screen.SetCursorShape(CursorShape{4, 7});
+    TerminalOptions options;
+    options.term = "xterm-256color";
+    options.inFd = pty.Slave();
+    options.outFd = pty.Slave();
+    Terminal terminal(screen, options);
+    try {
+      if (terminal.GetKeyboard().PollKey()) _exit(90);
+      if (write(ready[1], "r", 1) != 1) _exit(91);
+      for (;;) terminal.GetKeyboard().ReadKey();
+    } catch (const TerminalEnded& e) {
+      EndAsMainDoes(terminal, e.signal);
+    }
+  }
+  close(ready[1]);
+  char r = 0;
+  ASSERT_EQ(read(ready[0], &r, 1), 1) << "the child did not take the terminal over";
+  close(ready[0]);
+  Drain(pty.Master());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  kill(pid, SIGTSTP);
+  int status = 0;
+  bool stopped = false;
+  for (int i = 0; i < 500 && !stopped; ++i) {
+    stopped = waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status);
+    if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!stopped) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "Ctrl-Z did not stop the program";
+  }
+  const std::string givenBack = Drain(pty.Master());
+  ASSERT_GE(givenBack.size(), kGiveBack.size());
+  EXPECT_EQ(givenBack.substr(givenBack.size() - kGiveBack.size()), kGiveBack);
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag) << "the shell gets its terminal modes back";
+
+  kill(pid, SIGCONT);
+  std::string resumed;
+  for (int i = 0; i < 500 && resumed.find("\x1b[2J") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    resumed += Drain(pty.Master());
+  }
+  EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos) << "the alternate screen again";
+  EXPECT_NE(resumed.find("\x1b[?1h"), std::string::npos) << "the cursor keys in application mode again";
+  EXPECT_FALSE(pty.Modes().c_lflag & ICANON) << "raw mode again";
+
+  kill(pid, SIGTERM);
+  ASSERT_TRUE(WaitFor(pid, status, 10));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  const std::string ended = resumed + Drain(pty.Master());
+  ASSERT_GE(ended.size(), kGiveBack.size());
+  EXPECT_EQ(ended.substr(ended.size() - kGiveBack.size()), kGiveBack);
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST(TerminalTest, TakesTheTerminalOverAndGivesItBack) {
   const std::string begin = pty.ReadThrough("\x1b[2J");
   EXPECT_NE(begin.find("\x1b[?1049h"), std::string::npos) << "alternate screen";
   EXPECT_NE(begin.find("\x1b[?7l"), std::string::npos) << "autowrap off";
+  EXPECT_NE(begin.find("\x1b[?1h"), std::string::npos) << "cursor keys in application mode";
 
   const termios raw = pty.Modes();
   EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | IEXTEN));
@@ -83,6 +84,7 @@ TEST(TerminalTest, TakesTheTerminalOverAndGivesItBack) {
   const std::string end = pty.ReadThrough(kLeave);
   EXPECT_NE(end.find("\x1b[?7h"), std::string::npos) << "autowrap on";
   EXPECT_NE(end.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+  EXPECT_NE(end.find("\x1b[?1l"), std::string::npos) << "cursor keys in normal mode";
   const termios after = pty.Modes();
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/key_decoder.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
@@ -229,6 +230,42 @@ TEST(EditLineTest, FieldEndingOnTheLastColumn) {
   EXPECT_TRUE(test::ScreenShows(s, 3, 76, {"ABCDY"}));
   EXPECT_EQ(kb.seen[1].col, 80);  // behind the end the cursor stays on the last column
   EXPECT_EQ(s.BellCount(), 1);
+}
+
+// Keys as terminals send them, through the key decoder: every key the editor
+// refuses rings the bell, a character that CP437 lacks as much as one it has,
+// and Alt with a letter (a DOS extended key the editor does not know) neither
+// types the letter nor ends the edit.
+TEST(EditLineTest, EveryKeyTypedThatIsRefusedRings) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int bells;
+  };
+  const Case cases[] = {
+      {"e acute", "\xc3\xa9", 1},
+      {"omega", "\xce\xa9", 1},
+      {"the euro sign", "\xe2\x82\xac", 1},
+      {"the section sign", "\xc2\xa7", 1},
+      {"a Chinese character", "\xe4\xb8\xad", 1},
+      {"Alt-N and Alt-X", "\x1bn\x1bx", 2},
+      {"Alt-x as xterm sends it", "\xc3\xb8", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    std::vector<int> keys;
+    decoder.Feed(c.bytes, 0, keys);
+    decoder.Tick(1000, keys);
+    keys.push_back(key::Enter);
+    TextScreen s;
+    WatchingKeyboard kb(s, keys);
+    std::string text = "AB        ";
+    EXPECT_EQ(EditLine(s, kb, text, {.allowed = kUpper, .row = kRow, .column = kCol, .attr = kAttr, .exitKeys = 0}), 1);
+    EXPECT_EQ(text, "AB        ");
+    EXPECT_EQ(s.BellCount(), c.bells);
+    EXPECT_EQ(kb.Remaining(), 0u);
+  }
 }
 
 }  // namespace
