@@ -21,14 +21,19 @@ if [ "$want_tests" = 1 ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+  command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)
 fi
 if [ "$want_fuzz" = 1 ]; then
   command -v clang++ >/dev/null 2>&1 || missing+=(clang)
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
 fi
 if [ "$want_package" = 1 ]; then
-  # cpack asks dpkg-shlibdeps for the package's dependencies.
-  command -v dpkg-shlibdeps >/dev/null 2>&1 || missing+=(dpkg-dev)
+  # dpkg-buildpackage and debhelper build the package, lintian checks it;
+  # fakeroot is what dpkg-buildpackage falls back on for the root-owned files.
+  command -v dpkg-buildpackage >/dev/null 2>&1 || missing+=(dpkg-dev)
+  command -v dh >/dev/null 2>&1 || missing+=(debhelper)
+  command -v lintian >/dev/null 2>&1 || missing+=(lintian)
+  command -v fakeroot >/dev/null 2>&1 || missing+=(fakeroot)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
