@@ -5,7 +5,8 @@
 #   source package and the tests, the second without its tests (nocheck), at
 #   another path, in another time zone, locale and umask; the two must give
 #   byte-identical .deb files (SOURCE_DATE_EPOCH is the last commit's time);
-# - lintian, pedantic and with the infos shown: no error and no warning;
+# - lintian, pedantic and with the infos and overrides shown: no error and no
+#   warning;
 # - the packaged binary hardened (tools/check_hardening.sh), stripped, and its
 #   files, dependencies, manual page and sysop's README as they should be;
 # - run from a scratch root (dpkg-deb -x, never into the system's folders):
@@ -92,8 +93,8 @@ for deb in "$work"/a/*.deb; do
   fi
 done
 
-echo "== lintian --pedantic -I (no error, no warning)"
-if lintian --pedantic -I --fail-on error,warning "$work"/a/nvman_*.changes >"$work/lintian.txt" 2>&1; then
+echo "== lintian --pedantic -I (no error, no warning; the overridden shown as O:)"
+if lintian --pedantic -I --show-overrides --fail-on error,warning "$work"/a/nvman_*.changes >"$work/lintian.txt" 2>&1; then
   echo "  ok    no error, no warning"
 else
   echo "  FAIL  lintian"
@@ -111,7 +112,8 @@ check "the files it installs" "$(cd "$root" && find . -type f | sort | tr '\n' '
   "./usr/bin/nvman ./usr/share/doc/nvman/README.md.gz ./usr/share/doc/nvman/changelog.gz \
 ./usr/share/doc/nvman/copyright ./usr/share/doc/nvman/examples/NVM.CFG \
 ./usr/share/doc/nvman/examples/QUICKCFG.DAT ./usr/share/doc/nvman/examples/README.md \
-./usr/share/doc/nvman/examples/norva.ctl ./usr/share/man/man1/nvman.1.gz ./usr/share/nvman/nv_man.hlp "
+./usr/share/doc/nvman/examples/norva.ctl ./usr/share/lintian/overrides/nvman ./usr/share/man/man1/nvman.1.gz \
+./usr/share/nvman/nv_man.hlp "
 depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libc6 libstdc++6 libgcc-s1; do
   check "it depends on $lib" "$(grep -o "$lib" <<<"$depends" | head -1)" "$lib"
