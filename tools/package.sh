@@ -70,16 +70,8 @@ done
 grep -E '^[0-9]+% tests passed|tests failed out of' "$work/a.log" | sed 's/^/   /' || true
 find "$work/a" -maxdepth 1 -type f -exec cp {} "$out/" \;
 
-failed=0
-check() {
-  if [ "$2" == "$3" ]; then
-    echo "  ok    $1"
-  else
-    echo "  FAIL  $1"
-    printf 'want: %s\ngot:  %s\n' "$3" "$2" | sed 's/^/          /'
-    failed=1
-  fi
-}
+# shellcheck source=tools/check_lines.sh
+source "$top/tools/check_lines.sh"
 
 echo "== the two builds"
 for deb in "$work"/a/*.deb; do

@@ -80,16 +80,8 @@ for node in null:1:3 zero:1:5 tty:5:0 urandom:1:9; do
 done
 cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$root/data/"
 
-failed=0
-check() {
-  if [ "$2" == "$3" ]; then
-    echo "  ok    $1"
-  else
-    echo "  FAIL  $1"
-    printf 'want: %s\ngot:  %s\n' "$3" "$2" | sed 's/^/          /'
-    failed=1
-  fi
-}
+# shellcheck source=tools/check_lines.sh
+source "$top/tools/check_lines.sh"
 check "the root holds no shared library" "$(find "$root" -name '*.so*' | wc -l)" "0"
 check "the dynamic nvman cannot start there" \
   "$(chroot "$root" /bin/nvman-dynamic --version >/dev/null 2>&1 && echo starts || echo "does not start")" "does not start"
