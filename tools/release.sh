@@ -11,7 +11,8 @@
 #
 # then tries it (as root) in a root that holds nothing but the program, its
 # data and a few device nodes, no C or C++ runtime: it starts, draws its
-# first screen and saves, on a tmux terminal.
+# first screen and saves, on a tmux terminal; and, beside the dynamic nvman,
+# sends the same bytes as it under the same locale.
 #
 # The program is the build folder's objects (NVMAN_BUILD_DIR, default build)
 # linked static, so that after tools/test.sh it is only a link. The tarball
@@ -28,7 +29,7 @@ if [ "$(uname -m)" != x86_64 ]; then
   echo "release.sh makes the x86-64 tarball, on x86-64 ($(uname -m) here)" >&2
   exit 1
 fi
-bash "$top/tools/deps.sh" $([ $try = 1 ] && echo tests)
+bash "$top/tools/deps.sh" $([ $try = 1 ] && echo tests release)
 if epoch=$(git -C "$top" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; then
   export SOURCE_DATE_EPOCH=$epoch
 fi
@@ -96,10 +97,10 @@ tm() { tmux -S "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 tm new-session -d -s try -x 80 -y 25 \
   "chroot '$root' /bin/nvman --dir /data; echo \$? >'$work/status'; sleep 60"
-# wait_for TEXT: until the screen shows TEXT, at most 10 s.
+# wait_for TEXT [SESSION]: until the screen shows TEXT, at most 10 s.
 wait_for() {
   for _ in $(seq 100); do
-    tm capture-pane -p -t try | grep -qF "$1" && return 0
+    tm capture-pane -p -t "${2:-try}" | grep -qF "$1" && return 0
     sleep 0.1
   done
   return 1
@@ -115,4 +116,39 @@ check "the control file saved is what --print showed" \
 check "the old one is kept as norva.ctl.bak" \
   "$(cmp "$root/data/norva.ctl.bak" "$top/examples/norva.ctl" && echo same)" "same"
 [ $failed = 0 ] || { tm capture-pane -p -t try | sed 's/^/          /'; exit 1; }
+
+# A static C library reads the locale's files itself, as the shared one does:
+# under the same locale both programs must send the same bytes. The locales:
+# one the system has, one made here (LOCPATH), one it has not, and the C one.
+echo "== the static and the dynamic nvman under the same locale"
+mkdir -p "$work/data" "$work/locales"
+cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$work/data/"
+locales=(C.UTF-8 POSIX en_US.UTF-8)
+if localedef -i de_DE -f ISO-8859-1 "$work/locales/de_DE.ISO-8859-1" >/dev/null 2>&1; then
+  locales+=(de_DE.ISO-8859-1)
+else
+  echo "  FAIL  localedef cannot make de_DE.ISO-8859-1 (tools/deps.sh release installs locales)"
+  failed=1
+fi
+# first_screen BINARY LANG OUT: the bytes the program sends from its start
+# until Ctrl-C ends it, once its first screen is drawn.
+first_screen() {
+  tm new-session -d -s shot -x 80 -y 25 \
+    "sleep 0.3; exec env -i TERM=xterm-256color LOCPATH='$work/locales' LANG=$2 '$1' --dir '$work/data'"
+  tm pipe-pane -o -t shot "cat >'$3'"
+  wait_for 'Norva Manager 3.00' shot || return 1
+  tm send-keys -t shot C-c
+  for _ in $(seq 100); do tm has-session -t shot 2>/dev/null || return 0; sleep 0.05; done
+  return 1
+}
+for locale in "${locales[@]}"; do
+  if first_screen "$build/nvman" "$locale" "$work/dynamic.out" &&
+    first_screen "$stage/bin/nvman" "$locale" "$work/static.out" &&
+    [ -s "$work/dynamic.out" ] && cmp -s "$work/dynamic.out" "$work/static.out"; then
+    check "LANG=$locale: the same bytes" same same
+  else
+    check "LANG=$locale: the same bytes" differ same
+  fi
+done
+[ $failed = 0 ] || exit 1
 echo "== the static nvman works without a runtime: $tarball"
