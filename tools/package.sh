@@ -43,50 +43,48 @@ if epoch=$(git -C "$top" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; th
 fi
 
 echo "== dpkg-buildpackage, twice at once ($jobs jobs each): with the tests, and without them elsewhere"
-copy_tree "$work/a/nvman-$version"
-copy_tree "$work/second-build/nvman-$version"
-(cd "$work/a/nvman-$version" && umask 022 &&
-  TZ=UTC LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) >"$work/a.log" 2>&1 &
-first=$!
-(cd "$work/second-build/nvman-$version" && umask 002 &&
-  TZ=XYZ-13 LC_ALL=C DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck \
-    dpkg-buildpackage -us -uc -b) >"$work/b.log" 2>&1 &
-second=$!
-status=0
-wait $first || status=1
-wait $second || status=$((status | 2))
 rm -rf "$out"
 mkdir -p "$out"
-cp "$work/a.log" "$out/build.log"
-cp "$work/b.log" "$out/build-nocheck.log"
-for build_status in 1 2; do
-  if [ $((status & build_status)) != 0 ]; then
-    log=$([ $build_status = 1 ] && echo a || echo b)
-    echo "dpkg-buildpackage failed; the end of its log ($out/$([ $log = a ] && echo build || echo build-nocheck).log):"
-    tail -40 "$work/$log.log"
+first="$work/first/nvman-$version" second="$work/the-second-build/nvman-$version"
+copy_tree "$first"
+copy_tree "$second"
+(cd "$first" && umask 022 &&
+  TZ=UTC LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1 &
+first_pid=$!
+(cd "$second" && umask 002 &&
+  TZ=XYZ-13 LC_ALL=C DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck \
+    dpkg-buildpackage -us -uc -b) >"$out/build-nocheck.log" 2>&1 &
+second_pid=$!
+built=1
+for job in "$first_pid build.log" "$second_pid build-nocheck.log"; do
+  read -r pid log <<<"$job"
+  if ! wait "$pid"; then
+    echo "dpkg-buildpackage failed; the end of $out/$log:"
+    tail -40 "$out/$log"
+    built=0
   fi
 done
-[ $status = 0 ] || exit 1
-grep -E '^[0-9]+% tests passed|tests failed out of' "$work/a.log" | sed 's/^/   /' || true
-find "$work/a" -maxdepth 1 -type f -exec cp {} "$out/" \;
+[ $built = 1 ] || exit 1
+grep -E '^[0-9]+% tests passed|tests failed out of' "$out/build.log" | sed 's/^/   /' || true
+find "$work/first" -maxdepth 1 -type f -exec cp {} "$out/" \;
 
 # shellcheck source=tools/check_lines.sh
 source "$top/tools/check_lines.sh"
 
 echo "== the two builds"
-for deb in "$work"/a/*.deb; do
+for deb in "$work"/first/*.deb; do
   name=$(basename "$deb")
-  if cmp -s "$deb" "$work/second-build/$name"; then
+  if cmp -s "$deb" "$(dirname "$second")/$name"; then
     echo "  ok    $name: the same bytes ($(stat -c %s "$deb") bytes)"
   else
     echo "  FAIL  $name: the two builds differ"
-    diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$work/second-build/$name" 2>&1) | head -10 | sed 's/^/          /'
+    diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$(dirname "$second")/$name" 2>&1) | head -10 | sed 's/^/          /'
     failed=1
   fi
 done
 
 echo "== lintian --pedantic -I (no error, no warning; the overridden shown as O:)"
-if lintian --pedantic -I --show-overrides --fail-on error,warning "$work"/a/nvman_*.changes >"$work/lintian.txt" 2>&1; then
+if lintian --pedantic -I --show-overrides --fail-on error,warning "$work"/first/nvman_*.changes >"$work/lintian.txt" 2>&1; then
   echo "  ok    no error, no warning"
 else
   echo "  FAIL  lintian"
@@ -94,7 +92,7 @@ else
 fi
 grep -v '^N: \|running with root privileges' "$work/lintian.txt" | sed 's/^/   /' || true
 
-deb="$work/a/nvman_${version}_$(dpkg --print-architecture).deb"
+deb="$work/first/nvman_${version}_$(dpkg --print-architecture).deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
@@ -111,7 +109,7 @@ for lib in libc6 libstdc++6 libgcc-s1; do
   check "it depends on $lib" "$(grep -o "$lib" <<<"$depends" | head -1)" "$lib"
 done
 check "the help file is the one built" \
-  "$(cmp "$root/usr/share/nvman/nv_man.hlp" "$work/a/nvman-$version"/obj-*/generated/nv_man.hlp && echo same)" "same"
+  "$(cmp "$root/usr/share/nvman/nv_man.hlp" "$first"/obj-*/generated/nv_man.hlp && echo same)" "same"
 check "the binary is stripped" "$(readelf -S "$root/usr/bin/nvman" | grep -c '\.symtab\|\.debug_')" "0"
 bash "$top/tools/check_hardening.sh" "$root/usr/bin/nvman" | sed 's/^/  /' || failed=1
 gunzip -c "$root/usr/share/man/man1/nvman.1.gz" >"$work/nvman.1"
