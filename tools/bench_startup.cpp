@@ -214,6 +214,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = dirName.data();
+  // The scratch folder goes however the run ends.
+  struct Scratch {
+    std::string dir;
+    ~Scratch() {
+      for (const char* name : {"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak"}) {
+        std::remove((dir + "/" + name).c_str());
+      }
+      rmdir(dir.c_str());
+    }
+  } scratch{dir};
 
   // A first run of each: nvman's first screen is as many bytes as it sends
   // before it falls quiet; the runs also warm the caches.
@@ -247,11 +257,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::remove((dir + "/NVM.CFG").c_str());
-  std::remove((dir + "/QUICKCFG.DAT").c_str());
-  std::remove((dir + "/norva.ctl").c_str());
-  std::remove((dir + "/norva.ctl.bak").c_str());
-  rmdir(dir.c_str());
 
   std::printf("start-up: from start to end, the first screen drawn (nvman: then Quit); %d runs each, taking turns\n",
               runs);
