@@ -1,9 +1,10 @@
-# Installing nvman, and its Debian package (cpack -G DEB in the build folder).
+# Installing nvman (cmake --install build --strip; debian/ packages the same):
 #
 #   bin/nvman
 #   share/nvman/nv_man.hlp              the help pages
-#   share/man/man1/nvman.1              the manual page
-#   share/doc/nvman/README.md
+#   share/man/man1/nvman.1              the manual page, its version and date from the build
+#   share/doc/nvman/README.md           the sysop's README: README.md without the developers' parts
+#   share/doc/nvman/LICENSE
 #   share/doc/nvman/examples/           the demo data
 #
 # The program finds its help file from where its executable lies, so the
@@ -13,28 +14,51 @@ include(GNUInstallDirs)
 file(RELATIVE_PATH NVMAN_HELP_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/nvman)
 target_compile_definitions(nvman PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
 
+# The release tarball's binary (tools/release.sh): the same program linked
+# fully static, and still position independent, so that it runs on any x86-64
+# Linux whatever its C and C++ runtime. Built only when asked for.
+add_executable(nvman_static EXCLUDE_FROM_ALL src/main.cpp)
+target_link_libraries(nvman_static PRIVATE nv_shell nvman_builtin_help)
+target_compile_definitions(nvman_static PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
+# Given among the libraries, so that it comes after the -pie that CMake adds
+# for a position-independent executable, which would make it dynamic again.
+if(CMAKE_POSITION_INDEPENDENT_CODE)
+  target_link_libraries(nvman_static PRIVATE -static-pie)
+else()
+  target_link_libraries(nvman_static PRIVATE -static)
+endif()
+
+# The manual page's date is the build's: SOURCE_DATE_EPOCH when set (package
+# builds set it), else the last commit's, else today; so that the same tree
+# always gives the same page.
+set(NVMAN_MAN_PAGE ${NVMAN_GENERATED_DIR}/nvman.1)
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} log -1 --format=%ct
+                  OUTPUT_VARIABLE NVMAN_COMMIT_TIME OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE NVMAN_GIT_STATUS ERROR_QUIET)
+  if(NVMAN_GIT_STATUS EQUAL 0 AND NVMAN_COMMIT_TIME MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} ${NVMAN_COMMIT_TIME})
+    string(TIMESTAMP NVMAN_MAN_DATE "%Y-%m-%d" UTC)
+    unset(ENV{SOURCE_DATE_EPOCH})
+  endif()
+endif()
+if(NOT NVMAN_MAN_DATE)
+  string(TIMESTAMP NVMAN_MAN_DATE "%Y-%m-%d" UTC)
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/man/nvman.1 ${NVMAN_MAN_PAGE} @ONLY)
+
+set(NVMAN_SYSOP_README ${NVMAN_GENERATED_DIR}/README.md)
+add_custom_command(
+  OUTPUT ${NVMAN_SYSOP_README}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${NVMAN_SYSOP_README}
+          -P ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake
+  COMMENT "Writing the sysop's README")
+add_custom_target(nvman_docs ALL DEPENDS ${NVMAN_SYSOP_README})
+
 install(TARGETS nvman RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${NVMAN_HELP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/nvman)
-install(FILES ${CMAKE_SOURCE_DIR}/man/nvman.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${NVMAN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${NVMAN_SYSOP_README} ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN ".git*" EXCLUDE)
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME nvman)
-set(CPACK_PACKAGE_CONTACT "nvman maintainers <maintainers@nvman.invalid>" CACHE STRING
-    "The package's maintainer, name and address")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration manager for the Norva echomail processor")
-# Lines of at most 80 columns, as dpkg shows them.
-set(CPACK_PACKAGE_DESCRIPTION "Norva Manager edits norva.ctl, the control file of the Norva echomail
-processor of a QuickBBS board in a FidoNet network, through a menu bar,
-pop-up lists and one-line edit fields on an 80 x 25 text screen, in any
-terminal.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the binary links, with their versions, from dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Makes sure the build's Debian packages are there: installs the missing ones
 # with apt-get when run as root, and otherwise prints the command and stops.
-# Usage: tools/deps.sh [tests] [fuzz] [package]
+# Usage: tools/deps.sh [tests] [fuzz] [package] [release]
 set -euo pipefail
 
-want_tests=0 want_fuzz=0 want_package=0
+want_tests=0 want_fuzz=0 want_package=0 want_release=0
 for arg in "$@"; do
   case "$arg" in
     tests) want_tests=1 ;;
     fuzz) want_fuzz=1 ;;
     package) want_package=1 ;;
+    release) want_release=1 ;;
   esac
 done
 
@@ -21,14 +22,24 @@ if [ "$want_tests" = 1 ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+  command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)
 fi
 if [ "$want_fuzz" = 1 ]; then
   command -v clang++ >/dev/null 2>&1 || missing+=(clang)
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
 fi
 if [ "$want_package" = 1 ]; then
-  # cpack asks dpkg-shlibdeps for the package's dependencies.
-  command -v dpkg-shlibdeps >/dev/null 2>&1 || missing+=(dpkg-dev)
+  # dpkg-buildpackage and debhelper build the package, lintian checks it;
+  # fakeroot is what dpkg-buildpackage falls back on for the root-owned files.
+  command -v dpkg-buildpackage >/dev/null 2>&1 || missing+=(dpkg-dev)
+  command -v dh >/dev/null 2>&1 || missing+=(debhelper)
+  command -v lintian >/dev/null 2>&1 || missing+=(lintian)
+  command -v fakeroot >/dev/null 2>&1 || missing+=(fakeroot)
+fi
+if [ "$want_release" = 1 ]; then
+  # The release check makes a locale of its own with localedef, from the
+  # sources in /usr/share/i18n.
+  [ -f /usr/share/i18n/locales/de_DE ] || missing+=(locales)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
