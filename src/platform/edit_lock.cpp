@@ -76,12 +76,14 @@ void GiveLike(int fd, int dirFd, const std::string& likeFile) {
   const bool file = !likeFile.empty() && ::fstatat(dirFd, likeFile.c_str(), &model, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISREG(model.st_mode);
   if (!file && ::fstat(dirFd, &model) != 0) return;
-  if (::geteuid() == 0) {
-    (void)::fchown(fd, model.st_uid, model.st_gid);
-  } else {
-    (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  const uid_t owner = ::geteuid() == 0 ? model.st_uid : static_cast<uid_t>(-1);
+  mode_t mode = WritersOnly(model.st_mode);
+  // Where the group could not be given, the file's group is not the control
+  // file's writers: its members get nothing.
+  if (::fchown(fd, owner, model.st_gid) != 0) mode &= ~static_cast<mode_t>(S_IRGRP | S_IWGRP);
+  if (::fchmod(fd, mode) != 0) {
+    // The file keeps the mode it was made with, which the umask already limits.
   }
-  (void)::fchmod(fd, WritersOnly(model.st_mode));
 }
 
 // One try at locking a file of the directory.
