@@ -19,6 +19,7 @@
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
+#include "shell/startup.h"
 
 #ifndef NVMAN_HELP_FROM_BIN
 #define NVMAN_HELP_FROM_BIN "../share/nvman"
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
 
   nv::TextScreen screen;
   nv::DirectoryFileSystem files(command.directory);
+  // A save in place that was cut short is the sysop's to settle first.
+  if (const std::string refusal = nv::InterruptedSaveRefusal(files);
+      !refusal.empty() && !command.ignoreInterruptedSave) {
+    std::cerr << refusal;
+    return 1;
+  }
   nv::ProgramResult result;
   int endSignal = 0;
   bool ended = false;

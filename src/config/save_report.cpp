@@ -128,6 +128,13 @@ std::vector<LeftOutLine> LinesLeftOut(const std::vector<LineUse>& uses) {
   return out;
 }
 
+bool HoldsLinesLeftOut(std::string_view contents) {
+  SettingsRecord record;
+  std::vector<LineUse> uses;
+  ParseControlFile(contents, record, &uses);
+  return !LinesLeftOut(uses).empty();
+}
+
 void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin) {
   std::vector<LineUse> uses;
   const std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
@@ -143,24 +150,46 @@ std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outco
     out += "nvman: the saved " + name + " leaves out " + CountOf(origin.leftOut.size(), "line") +
            " of the file as it was read:\n" + ListOf(origin.leftOut);
   }
+  // Where the file as it was is kept is said once.
+  bool backupTold = false;
   if (origin.stamp != outcome.replaced) {
     if (!outcome.replaced.present) {
       out += "nvman: " + name + " had been removed by someone else since nvman read it\n";
     } else if (!origin.read) {
       out += "nvman: " + name + " had been made by someone else since nvman started; that version is kept in " +
              outcome.backup + "\n";
+      backupTold = true;
     } else {
       out += "nvman: " + name + " had been changed by someone else since nvman read it; that version is kept in " +
              outcome.backup + "\n";
+      backupTold = true;
     }
-  } else if (!origin.leftOut.empty()) {
-    out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
   }
+  if (!outcome.backupAside.empty()) {
+    if (outcome.backup.empty()) {
+      out += "nvman: no backup is kept: none could be made beside " + name + " (" + outcome.backupAside +
+             "), and the file as it was held nothing that Save leaves out\n";
+    } else if (!backupTold) {
+      out += "nvman: the backup could not be made beside " + name + " (" + outcome.backupAside +
+             "); the file as it was is kept in " + outcome.backup + "\n";
+    } else {
+      out += "nvman: the backup could not be made beside " + name + " (" + outcome.backupAside + ")\n";
+    }
+    backupTold = true;
+  }
+  if (!backupTold && !origin.leftOut.empty() && !outcome.backup.empty()) {
+    out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
+    backupTold = true;
+  }
+  if (!outcome.handWrittenKept.empty()) {
+    out += "nvman: the backup before held lines that Save leaves out; it is kept as " + outcome.handWrittenKept +
+           "\n";
+  }
+  if (!outcome.modeNote.empty()) out += "nvman: " + name + " as saved: " + outcome.modeNote + "\n";
+  if (!outcome.ownerNote.empty()) out += "nvman: " + name + " as saved: " + outcome.ownerNote + "\n";
   if (outcome.inPlace) {
     out += "nvman: " + name + " was written in place, not atomically: " + outcome.inPlaceReason + "\n";
-    if (origin.leftOut.empty() && origin.stamp == outcome.replaced) {
-      out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
-    }
+    if (!backupTold && !outcome.backup.empty()) out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
   }
   return out;
 }

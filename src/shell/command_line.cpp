@@ -6,13 +6,15 @@ namespace nv {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kCp437 = 1000, kUtf8, kPrint };
+enum : int { kCp437 = 1000, kUtf8, kPrint, kIgnoreInterruptedSave };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
     {"dir", required_argument, nullptr, 'd'}, {"mono", no_argument, nullptr, 'm'},
     {"cp437", no_argument, nullptr, kCp437},  {"utf8", no_argument, nullptr, kUtf8},
-    {"print", no_argument, nullptr, kPrint},  {nullptr, 0, nullptr, 0},
+    {"print", no_argument, nullptr, kPrint},
+    {kIgnoreInterruptedSaveOption + 2, no_argument, nullptr, kIgnoreInterruptedSave},
+    {nullptr, 0, nullptr, 0},
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -47,6 +49,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kCp437: result.charset = Charset::Cp437; break;
       case kUtf8: result.charset = Charset::Utf8; break;
       case kPrint: result.print = true; break;
+      case kIgnoreInterruptedSave: result.ignoreInterruptedSave = true; break;
       case ':':
         result.error = "option '" + (word.rfind("--", 0) == 0 ? Typed(word) : std::string("-d")) +
                        "' needs a directory";
@@ -81,6 +84,9 @@ std::string UsageText() {
          "      --utf8     send UTF-8 even where TERM names a CP437 terminal\n"
          "      --print    write to standard output what Save would write, without a\n"
          "                 terminal and without writing any file\n"
+         "      --ignore-interrupted-save\n"
+         "                 start although a save that wrote norva.ctl in place was\n"
+         "                 interrupted, to edit the file as it is\n"
          "  -h, --help     this text\n"
          "  -V, --version  the version\n"
          "\n"

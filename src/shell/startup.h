@@ -7,6 +7,7 @@
 namespace nv {
 
 struct Program;
+class FileSystem;
 
 // True when the command line, after leading blanks and turned to upper case,
 // is exactly "M".
@@ -22,6 +23,13 @@ bool StartUp(Program& program, std::string_view commandLine);
 // The fatal line of a missing QUICKCFG.DAT, shown on the screen and left for
 // the terminal after the program ends.
 std::string MissingBbsConfigLine();
+
+// What a start says when a save that wrote the control file in place was cut
+// short and nobody has settled it since (see FileSystem::InterruptedSaves):
+// the file, where its old and its new text are, and what to do. Empty when
+// there is none. The program then ends before the terminal is taken, unless
+// the command line says to go on.
+std::string InterruptedSaveRefusal(FileSystem& files);
 
 // The title screen, the menu bar with item 1 highlighted, and the menu bar's
 // keys.

@@ -163,9 +163,9 @@ class SignalledInPlace : public test::FaultyFiles {
   }
 
  protected:
-  int OpenForWriting(const std::string& path) override {
+  int OpenForWriting(int directory, const std::string& name) override {
     inPlace_ = true;
-    return FaultyFiles::OpenForWriting(path);
+    return FaultyFiles::OpenForWriting(directory, name);
   }
   ssize_t WriteSome(int fd, const char* data, std::size_t size) override {
     if (!inPlace_) return FaultyFiles::WriteSome(fd, data, size);

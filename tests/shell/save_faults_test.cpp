@@ -67,6 +67,10 @@ std::vector<int> ErrorsFor(test::FaultyFiles::Step step) {
     case Step::Flush: return {EIO, ENOSPC};
     case Step::Close: return {EIO, EDQUOT};
     case Step::Rename: return {EXDEV, EACCES, EBUSY, EROFS};
+    case Step::Link: return {EPERM, EMLINK, EXDEV};
+    case Step::Mode: return {EPERM, EROFS};
+    case Step::Owner: return {EPERM};
+    case Step::FlushDirectory: return {EIO};
   }
   return {};
 }
@@ -84,18 +88,31 @@ const std::vector<SaveRoad> kRoads = {
     {"mailer choice", {'C', key::Down, key::Enter, 'E', key::Down, key::Enter}, "NVM.CFG", 2, false},
 };
 
-// True when a failure of this call makes the save write the file in place:
-// no file may be created beside the control file, or none renamed over it.
-bool FallsBackToWritingInPlace(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
+// What a failure of one call of a save leads to.
+enum class Survives {
+  No,              // the save fails: the old file kept, the new text rescued
+  InPlace,         // no file may be created beside the control file, or none renamed over it
+  Atomic,          // worked around: a copy for a link, the mode the file system gives, an unflushed directory
+  BackupAside,     // the backup's name refuses the rename: the backup goes to the rescue directory
+};
+
+Survives WhatFollows(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
   using Step = test::FaultyFiles::Step;
-  if (!road.keepsBackup) return false;
-  if (call.step == Step::Create && call.name == "." + road.file + ".nvman-XXXXXX") return error == EACCES || error == EPERM;
-  if (call.step == Step::Rename && call.name == road.file) return error == EACCES || error == EPERM || error == EBUSY;
-  return false;
+  if (call.step == Step::Mode || call.step == Step::FlushDirectory) return Survives::Atomic;
+  if (!road.keepsBackup) return Survives::No;
+  if (call.step == Step::Link) return Survives::Atomic;
+  if (call.step == Step::Create && call.name == "." + road.file + ".nvman-XXXXXX") {
+    return error == EACCES || error == EPERM ? Survives::InPlace : Survives::No;
+  }
+  if (call.step == Step::Rename && call.name == road.file) {
+    return error == EACCES || error == EPERM || error == EBUSY ? Survives::InPlace : Survives::No;
+  }
+  if (call.step == Step::Rename && call.name == road.file + ".bak") return Survives::BackupAside;
+  return Survives::No;
 }
 
 TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
-  int injected = 0, retried = 0, inPlace = 0;
+  int injected = 0, retried = 0, inPlace = 0, workedAround = 0;
   for (const SaveRoad& road : kRoads) {
     // A run without faults gives the calls of the save and the bytes it writes.
     test::ProgramHarness clean;
@@ -121,23 +138,42 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++injected;
 
-        if (FallsBackToWritingInPlace(road, calls[at], error)) {
-          // Written in place, and said so; the old file is kept all the same.
-          ++inPlace;
+        const Survives follows = WhatFollows(road, calls[at], error);
+        if (follows != Survives::No) {
+          // Saved all the same, and the old file is kept.
           EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
           EXPECT_EQ(h.dir.Read(road.file), saved) << what;
-          EXPECT_NE(r.reportText.find("was written in place, not atomically"), std::string::npos) << what;
-          const bool besideFailed = calls[at].step == test::FaultyFiles::Step::Create;
           const std::vector<std::string> kept = h.rescue.List();
-          if (besideFailed) {
-            // No backup could be made beside it: it went to the rescue directory.
+          std::vector<std::string> expected = kFiles;
+          if (road.keepsBackup && follows != Survives::BackupAside) {
+            expected.insert(expected.begin() + 1, road.file + ".bak");
+          }
+          if (follows == Survives::InPlace) {
+            ++inPlace;
+            EXPECT_NE(r.reportText.find("was written in place, not atomically"), std::string::npos) << what;
+            if (calls[at].step == test::FaultyFiles::Step::Create) {
+              // No backup could be made beside it, and the old text held nothing that needs keeping.
+              expected = kFiles;
+              EXPECT_NE(r.reportText.find("nvman: no backup is kept: none could be made beside"), std::string::npos)
+                  << what << ": " << r.reportText;
+            }
+            EXPECT_EQ(kept.size(), 0u) << what << ": the write in place left files in the rescue directory";
+          } else if (follows == Survives::BackupAside) {
+            ++workedAround;
             ASSERT_EQ(kept.size(), 1u) << what;
             EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << what;
-            EXPECT_EQ(h.dir.List(), kFiles) << what;
+            EXPECT_NE(r.reportText.find("; the file as it was is kept in " + (h.rescue.Path() / kept[0]).string()),
+                      std::string::npos)
+                << what << ": " << r.reportText;
           } else {
-            EXPECT_EQ(kept.size(), 0u) << what << ": the rescue file stayed after a save that went through";
+            ++workedAround;
+            EXPECT_EQ(kept.size(), 0u) << what;
+            EXPECT_EQ(r.reportText.find("in place"), std::string::npos) << what << ": " << r.reportText;
+          }
+          if (road.keepsBackup && follows != Survives::BackupAside && expected != kFiles) {
             EXPECT_EQ(h.dir.Read(road.file + ".bak"), OldControlFile()) << what;
           }
+          EXPECT_EQ(h.dir.List(), expected) << what;
           continue;
         }
         EXPECT_EQ(r.status, 1) << what;
@@ -182,9 +218,9 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
     }
   }
   RecordProperty("faults_injected", injected + retried);
-  std::printf("[ faults   ] %d failing calls injected into saves, each survived (%d by writing in place); "
-              "%d interrupted writes retried\n",
-              injected, inPlace, retried);
+  std::printf("[ faults   ] %d failing calls injected into saves, each survived (%d by writing in place, %d worked "
+              "around); %d interrupted writes retried\n",
+              injected, inPlace, workedAround, retried);
 }
 
 TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
@@ -209,10 +245,25 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
     }
   }
   ASSERT_GT(firstInPlace, 0u);
-  // The rescue file is written first, then the file is opened to be written in place.
-  std::size_t firstOpen = firstInPlace;
-  while (firstOpen < counted.calls.size() && counted.calls[firstOpen].step != test::FaultyFiles::Step::Open) ++firstOpen;
-  ASSERT_LT(firstOpen, counted.calls.size());
+  // In turn: the rescue file, a copy of the old file as the backup (the first
+  // one, a second name of the file, would be written over with it), the note
+  // of the write, the write in place. Each call belongs to the file it follows.
+  enum class Part { Rescue, Backup, Note, Write };
+  std::vector<Part> parts(counted.calls.size(), Part::Rescue);
+  Part part = Part::Rescue;
+  for (std::size_t i = firstInPlace; i < counted.calls.size(); ++i) {
+    const test::FaultyFiles::Call& c = counted.calls[i];
+    if (c.step == test::FaultyFiles::Step::Create) {
+      part = c.name == "nvman-NORVA.CTL-XXXXXX"              ? Part::Rescue
+             : c.name == ".NORVA.CTL.bak.nvman-XXXXXX"       ? Part::Backup
+             : c.name == "nvman-NORVA.CTL.in-place-XXXXXX"   ? Part::Note
+                                                             : part;
+    }
+    if (c.step == test::FaultyFiles::Step::Open) part = Part::Write;
+    parts[i] = part;
+  }
+  ASSERT_EQ(parts.back(), Part::Write);
+  const std::vector<std::string> withBackup = {"NORVA.CTL", "NORVA.CTL.bak", "NVM.CFG", "QUICKCFG.DAT"};
   int injected = 0;
   for (std::size_t at = firstInPlace; at < counted.calls.size(); ++at) {
     for (int error : ErrorsFor(counted.calls[at].step)) {
@@ -225,24 +276,58 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
       files.FailCall(static_cast<int>(at), error);
       const ProgramResult r = RunProgram("", h.screen, h.keys, files);
       ++injected;
-      EXPECT_EQ(r.status, 1) << what;
-      if (at < firstOpen) {
-        // The rescue file could not be made: the file is not touched at all.
-        EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
-        EXPECT_EQ(h.rescue.List().size(), 0u) << what;
-        EXPECT_NE(r.errorText.find("so it was not written in place either"), std::string::npos) << r.errorText;
-        continue;
-      }
-      // Whatever the file holds now, the old one and the new text are both kept.
-      EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
       const std::vector<std::string> kept = h.rescue.List();
-      ASSERT_EQ(kept.size(), 1u) << what;
-      EXPECT_EQ(h.rescue.Read(kept[0]), saved) << what;
-      EXPECT_NE(r.errorText.find("the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string()),
-                std::string::npos)
-          << what << ": " << r.errorText;
-      EXPECT_EQ(h.dir.List(), (std::vector<std::string>{"NORVA.CTL", "NORVA.CTL.bak", "NVM.CFG", "QUICKCFG.DAT"}))
-          << what;
+      switch (parts[at]) {
+        case Part::Rescue:
+          // The rescue file could not be made: the file is not touched at all.
+          EXPECT_EQ(r.status, 1) << what;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
+          EXPECT_EQ(kept.size(), 0u) << what;
+          EXPECT_NE(r.errorText.find("so it was not written in place either"), std::string::npos) << r.errorText;
+          break;
+        case Part::Backup:
+          if (counted.calls[at].step == test::FaultyFiles::Step::Mode) {
+            // The copy keeps the mode it was made with.
+            EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
+            EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
+            EXPECT_EQ(h.dir.List(), withBackup) << what;
+          } else {
+            // No copy beside it: the old text went to the rescue directory
+            // for the write, and holds nothing that needs keeping after it.
+            EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
+            EXPECT_EQ(h.dir.List(), kFiles) << what;
+            EXPECT_NE(r.reportText.find("nvman: no backup is kept"), std::string::npos) << what << r.reportText;
+          }
+          EXPECT_EQ(h.dir.Read("NORVA.CTL"), saved) << what;
+          EXPECT_EQ(kept.size(), 0u) << what;
+          break;
+        case Part::Note:
+          // No note of the write could be kept: the file is not touched.
+          EXPECT_EQ(r.status, 1) << what;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
+          EXPECT_NE(r.errorText.find("no note of a write in place could be kept"), std::string::npos) << r.errorText;
+          ASSERT_EQ(kept.size(), 1u) << what;
+          EXPECT_EQ(h.rescue.Read(kept[0]), saved) << what;
+          EXPECT_EQ(h.dir.List(), withBackup) << what;
+          break;
+        case Part::Write: {
+          // Whatever the file holds now, the old one and the new text are both
+          // kept, and once the file was touched the note stays for the next start.
+          EXPECT_EQ(r.status, 1) << what;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
+          const bool touched = counted.calls[at].step != test::FaultyFiles::Step::Open;
+          ASSERT_EQ(kept.size(), touched ? 2u : 1u) << what;
+          const std::string rescue = kept[0].find(".in-place-") == std::string::npos ? kept[0] : kept[1];
+          EXPECT_EQ(h.rescue.Read(rescue), saved) << what;
+          EXPECT_NE(r.errorText.find("the text that was to be saved is in " + (h.rescue.Path() / rescue).string()),
+                    std::string::npos)
+              << what << ": " << r.errorText;
+          EXPECT_EQ(r.errorText.find("nvman will not start on it again") != std::string::npos, touched)
+              << what << ": " << r.errorText;
+          EXPECT_EQ(h.dir.List(), withBackup) << what;
+          break;
+        }
+      }
     }
   }
   std::printf("[ faults   ] %d failing calls injected into saves in place, nothing lost\n", injected);
@@ -373,11 +458,13 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
             << c.name << ": " << run.result.reportText;
         const std::vector<std::string> kept = h.rescue.List();
         if (c.expect == Expect::InPlaceBackupAside) {
+          // The old text was kept in the rescue directory while the file was
+          // written; it held nothing Save leaves out, so nothing stays there.
           EXPECT_EQ(h.dir.List(), kFiles) << c.name;
-          ASSERT_EQ(kept.size(), 1u) << c.name << ": only the backup stays in the rescue directory";
-          EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << c.name;
-          EXPECT_NE(run.result.reportText.find("nvman: the file as it was is kept in " +
-                                               (h.rescue.Path() / kept[0]).string() + "\n"),
+          EXPECT_EQ(kept, std::vector<std::string>{}) << c.name << ": left in the rescue directory";
+          EXPECT_NE(run.result.reportText.find("nvman: no backup is kept: none could be made beside NORVA.CTL "
+                                               "(NORVA.CTL.bak: no file may be created beside it), and the file "
+                                               "as it was held nothing that Save leaves out\n"),
                     std::string::npos)
               << run.result.reportText;
         } else {
@@ -506,7 +593,7 @@ TEST(SaveFaultsTest, ATruncatedQuickCfgAtSavingGivesZerosForWhatIsMissing) {
   }
 }
 
-TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndNothingIsWritten) {
+TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndKeepsTheSession) {
   // (A QUICKCFG.DAT that vanished is covered with the other save tests.)
   test::ProgramHarness h;
   GiveFiles(h);
@@ -518,7 +605,13 @@ TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndNothingIs
   });
   const ProgramResult r = RunProgram("", h.screen, keys, h.files);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (it is a directory)");
+  const std::vector<std::string> kept = h.rescue.List();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (it is a directory); NORVA.CTL was not saved; the text "
+                         "that was to be saved is in " + (h.rescue.Path() / kept[0]).string() +
+                         ", with the NODE line of NORVA.CTL as nvman read it");
+  // The file as the Save would have written it, its NODE line as read.
+  EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile());
   EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile());
   EXPECT_EQ(h.dir.List(), kFiles);
 }
