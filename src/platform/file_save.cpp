@@ -350,6 +350,9 @@ bool DirectoryFileSystem::BackupBeside(const Target& t, std::string_view old, bo
     why = "it could not be replaced (" + ErrnoText(errno) + ")";
     if (linked) ::unlinkat(dir, tempName.c_str(), 0);
     linked = false;
+    // The backup stays as it was, so needs no numbered name besides.
+    if (!out.handWrittenKept.empty()) ::unlinkat(dir, out.handWrittenKept.c_str(), 0);
+    out.handWrittenKept.clear();
     return false;
   }
   if (copy) copy->Keep();
