@@ -163,9 +163,11 @@ bool ReadNote(int rescue, const std::string& name, NoteFacts& facts) {
   return ParseNote(text, facts);
 }
 
+// A note of the file at the end of way: its directory, and its name there in
+// any letter case, as the program finds names (the file may be gone).
 bool NoteOf(const NoteFacts& n, const Way& way) {
   return n.directoryDevice == way.directoryDevice && n.directoryInode == way.directoryInode &&
-         n.name == Printable(way.name);
+         files::Upper(n.name) == files::Upper(Printable(way.name));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ std::string Summary(const CommandLine& c) {
   if (c.version) s += "version ";
   if (c.monochrome) s += "mono ";
   if (c.print) s += "print ";
+  if (c.ignoreInterruptedSave) s += "ignore-interrupted ";
   if (c.charset) s += *c.charset == Charset::Cp437 ? "cp437 " : "utf8 ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
@@ -35,6 +36,8 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"-m"}, "mono dir=. dos=\"\""},
       {{"--mono"}, "mono dir=. dos=\"\""},
       {{"--print"}, "print dir=. dos=\"\""},
+      {{"--ignore-interrupted-save"}, "ignore-interrupted dir=. dos=\"\""},
+      {{"--ignore"}, "ignore-interrupted dir=. dos=\"\""},
       {{"--cp437"}, "cp437 dir=. dos=\"\""},
       {{"--utf8"}, "utf8 dir=. dos=\"\""},
       {{"--cp437", "--utf8"}, "utf8 dir=. dos=\"\""},  // the last one counts
@@ -78,8 +81,8 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
 
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "-h, --help",
-                             "-V, --version", "[M]"}) {
+  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print",
+                             "--ignore-interrupted-save", "-h, --help", "-V, --version", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
