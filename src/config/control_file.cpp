@@ -229,7 +229,7 @@ std::string ControlFileBytes(FileSystem& files, SettingsRecord& record) {
   return FormatControlFile(record);
 }
 
-SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record) {
+SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record, std::optional<bool> readHoldsLinesLeftOut) {
   std::string bytes;
   try {
     bytes = ControlFileBytes(files, record);
@@ -248,6 +248,7 @@ SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record) {
   }
   SaveOptions options;
   options.holdsLinesLeftOut = HoldsLinesLeftOut;
+  options.asReadHoldsLinesLeftOut = readHoldsLinesLeftOut;
   return files.SaveKeepingBackup(kControlFileName, bytes, options);
 }
 

@@ -200,6 +200,11 @@ SaveOutcome DirectoryFileSystem::Save(const std::string& asked, const std::strin
   if (t.existed) {
     old = ReadTarget(shown, t.route, t.st);
     out.replaced = StampFrom(t.st);
+    if (options.holdsLinesLeftOut) {
+      const Remembered* read = Recalled(asked);
+      const bool asRead = options.asReadHoldsLinesLeftOut && read && read->stamp == out.replaced;
+      t.holdsLinesLeftOut = asRead ? *options.asReadHoldsLinesLeftOut : options.holdsLinesLeftOut(old);
+    }
   }
 
   std::optional<TempFile> temp;
@@ -251,7 +256,7 @@ SaveOutcome DirectoryFileSystem::Save(const std::string& asked, const std::strin
 
 // ---- the backup -------------------------------------------------------------
 
-std::string DirectoryFileSystem::BackupNameProblem(const std::string& backupName, std::string_view old,
+std::string DirectoryFileSystem::BackupNameProblem(const Target& t, const std::string& backupName,
                                                    const SaveOptions& options, SaveOutcome& out) {
   const int dir = Dir();
   struct stat st {};
@@ -265,7 +270,7 @@ std::string DirectoryFileSystem::BackupNameProblem(const std::string& backupName
   if (::faccessat(dir, backupName.c_str(), W_OK, AT_EACCESS) != 0) {
     return "it may not be replaced (" + ErrnoText(errno) + ")";
   }
-  if (options.holdsLinesLeftOut && !options.holdsLinesLeftOut(old)) {
+  if (options.holdsLinesLeftOut && !t.holdsLinesLeftOut) {
     std::string text;
     if (!ReadPlain(dir, backupName, text)) {
       return "it could not be read to see what it holds (" + ErrnoText(errno) + ")";
@@ -319,7 +324,7 @@ bool DirectoryFileSystem::BackupBeside(const Target& t, std::string_view old, bo
   RemoveStaleTemps(dir, backupName);
   linked = false;
   // A copy made again over the link of a first try needs no second look.
-  why = copyOnly ? std::string() : BackupNameProblem(backupName, old, options, out);
+  why = copyOnly ? std::string() : BackupNameProblem(t, backupName, options, out);
   if (!why.empty()) return false;
   std::string tempName;
   std::optional<TempFile> copy;
@@ -466,8 +471,7 @@ SaveOutcome DirectoryFileSystem::SaveInPlace(const Target& t, std::string_view c
     // A backup in the rescue directory stays only when it holds what nothing
     // else does: lines Save leaves out, or someone else's version.
     const Remembered* read = Recalled(t.asked);
-    const bool keepAside = (options.holdsLinesLeftOut && options.holdsLinesLeftOut(old)) || !read ||
-                           read->stamp != out.replaced;
+    const bool keepAside = t.holdsLinesLeftOut || !read || read->stamp != out.replaced;
     {
       const SignalsHeld held;
       bool touched = false;

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ struct SaveOptions {
   // by hand). A backup that holds such lines is never replaced by one that
   // holds none: it is first kept under its name plus ".1", ".2", ...
   std::function<bool(std::string_view text)> holdsLinesLeftOut;
+  // What the caller knows of the file as it was read: whether it held such
+  // lines. Stands for the old file while that is unchanged since it was read.
+  std::optional<bool> asReadHoldsLinesLeftOut;
 };
 
 // What a save of the control file did besides replacing it.
@@ -284,7 +288,7 @@ class DirectoryFileSystem : public FileSystem {
   // The backup beside the name: true when made (out.backup names it); else why not.
   bool BackupBeside(const Target& target, std::string_view old, bool copyOnly, const SaveOptions& options,
                     SaveOutcome& out, bool& linked, std::string& why);
-  std::string BackupNameProblem(const std::string& backupName, std::string_view old, const SaveOptions& options,
+  std::string BackupNameProblem(const Target& target, const std::string& backupName, const SaveOptions& options,
                                 SaveOutcome& out);
   std::string KeepNumbered(const std::string& backupName, const struct stat& backup, std::string_view text);
   // Keeps old in the rescue directory (held by aside until kept).

@@ -54,6 +54,8 @@ struct DirectoryFileSystem::Target {
   Route route;
   bool existed = false;  // a regular file is there
   struct stat st {};     // what it is: as examined, then as read
+  // The text there holds lines a Save leaves out (see SaveOptions).
+  bool holdsLinesLeftOut = false;
 };
 
 // A new file written in full and flushed to disk, under its name in a

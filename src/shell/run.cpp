@@ -1,5 +1,7 @@
 #include "shell/run.h"
 
+#include <optional>
+
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/control_file.h"
@@ -75,7 +77,12 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
     }
     // What the Save left out and how it went, for standard error.
     std::string report;
-    if (t.to == ScreenId::SaveAndEnd) report = SaveReport(p.ControlFileAsRead, WriteControlFile(p.files, p.Settings));
+    if (t.to == ScreenId::SaveAndEnd) {
+      const ControlFileOrigin& read = p.ControlFileAsRead;
+      const std::optional<bool> heldLinesLeftOut =
+          read.read ? std::optional<bool>(!read.leftOut.empty()) : std::nullopt;
+      report = SaveReport(read, WriteControlFile(p.files, p.Settings, heldLinesLeftOut));
+    }
     EndProgram(p);
     return {0, "", "", report};
   } catch (const FileError& e) {
