@@ -107,6 +107,12 @@ TEST(FileWayTest, AWriteKeepsToTheWayTheNameWasRead) {
          fs::create_symlink(victim, d.Path() / "norva.ctl");
        },
        "has become a link to '"},
+      {"the file becomes a link whose text holds control bytes", false, true,
+       [](const test::ScratchDir& d) {
+         fs::remove(d.Path() / "norva.ctl");
+         fs::create_symlink("\x1b]0;owned\x07\x9b" "2J", d.Path() / "norva.ctl");
+       },
+       "has become a link to '\\x1B]0;owned\\x07\\x9B2J' since nvman read it"},
       {"a link appears where there was none", false, false,
        [&](const test::ScratchDir& d) { fs::create_symlink(victim, d.Path() / "norva.ctl"); },
        "is a link to '"},

@@ -456,6 +456,22 @@ TEST(SaveFaultsTest, AWriteProtectedFileIsNotReplacedEvenByRoot) {
   }
 }
 
+TEST(SaveFaultsTest, TheRescueDirectorysNameIsShownAsPrintableText) {
+  // TMPDIR comes from outside: a name holding control bytes must not act on the terminal.
+  test::ProgramHarness h;
+  GiveFiles(h);
+  const std::filesystem::path hostile = h.rescue.Path() / "tmp\x1b]0;owned\x07\x1b[2J";
+  std::filesystem::create_directory(hostile);
+  ChmodOrThrow(h.dir.Path() / "NORVA.CTL", 0444);
+  h.Keys({'E', key::Enter});
+  DirectoryFileSystem files(h.dir.Path(), hostile);
+  const ProgramResult r = RunProgram("", h.screen, h.keys, files);
+  EXPECT_EQ(r.status, 1);
+  const std::string shown = h.rescue.Path().string() + "/tmp\\x1B]0;owned\\x07\\x1B[2J/nvman-NORVA.CTL-";
+  EXPECT_NE(r.errorText.find("; the text that was to be saved is in " + shown), std::string::npos) << r.errorText;
+  for (char c : r.errorText) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(c);
+}
+
 TEST(SaveFaultsTest, AFileSizeLimitStopsTheSaveHalfway) {
   test::ProgramHarness h;
   GiveFiles(h);
