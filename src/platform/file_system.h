@@ -245,8 +245,8 @@ class DirectoryFileSystem : public FileSystem {
 
  protected:
   // The system calls of a save, one per step, so that tests can make each fail.
-  // Creates a new file in directory (O_CREAT | O_EXCL, no link followed); the
-  // XXXXXX at the end of name is filled in.
+  // Creates a new file in directory (O_CREAT | O_EXCL, no link followed); an
+  // XXXXXX at the end of name is filled in, another name is taken as it is.
   virtual int CreateTemp(int directory, std::string& name, mode_t mode);
   virtual int OpenForWriting(int directory, const std::string& name);  // an existing file, to write it in place
   virtual ssize_t WriteSome(int fd, const char* data, std::size_t size);
