@@ -182,7 +182,7 @@ std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outco
     backupTold = true;
   }
   if (!outcome.handWrittenKept.empty()) {
-    out += "nvman: the backup before held lines that Save leaves out; it is kept as " + outcome.handWrittenKept +
+    out += "nvman: the previous backup held lines that Save leaves out; it is kept as " + outcome.handWrittenKept +
            "\n";
   }
   if (!outcome.modeNote.empty()) out += "nvman: " + name + " as saved: " + outcome.modeNote + "\n";

@@ -193,7 +193,7 @@ TEST(SaveTest, ABackupHoldingLinesSaveLeavesOutIsKeptUnderANumberedName) {
   // The second Save would replace it with the program's own text: it is kept as .1 first.
   ProgramResult r = RunAgain(h, {'E', key::Enter});
   ASSERT_EQ(r.status, 0) << r.errorText;
-  EXPECT_EQ(r.reportText, "nvman: the backup before held lines that Save leaves out; it is kept as NORVA.CTL.bak.1\n");
+  EXPECT_EQ(r.reportText, "nvman: the previous backup held lines that Save leaves out; it is kept as NORVA.CTL.bak.1\n");
   EXPECT_EQ(h.dir.Read("NORVA.CTL.bak.1"), handWritten);
   EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), firstSaved);
   // A backup of the program's own text is replaced as ever; the numbered one stays.
@@ -208,7 +208,7 @@ TEST(SaveTest, ABackupHoldingLinesSaveLeavesOutIsKeptUnderANumberedName) {
   ASSERT_EQ(RunAgain(h, {'E', key::Enter}).status, 0);
   EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), again);
   r = RunAgain(h, {'E', key::Enter});
-  EXPECT_EQ(r.reportText, "nvman: the backup before held lines that Save leaves out; it is kept as NORVA.CTL.bak.2\n");
+  EXPECT_EQ(r.reportText, "nvman: the previous backup held lines that Save leaves out; it is kept as NORVA.CTL.bak.2\n");
   EXPECT_EQ(h.dir.Read("NORVA.CTL.bak.2"), again);
   EXPECT_EQ(h.dir.Read("NORVA.CTL.bak.1"), handWritten);
 }
