@@ -107,9 +107,9 @@ int Run(int argc, char** argv) {
     std::cerr << "nvman: " << problem << nv::kUsageHint << "\n";
     return 2;
   }
-  nv::DirectoryFileSystem files(command.directory);
   if (command.print) {
     // A dry run: no terminal, no lock, no file written.
+    nv::DirectoryFileSystem files(command.directory);
     return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
   }
   // Before anything is opened: a closed standard input would otherwise be
@@ -118,6 +118,7 @@ int Run(int argc, char** argv) {
     std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
+  nv::DirectoryFileSystem files(command.directory);
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
   if (!nv::HasBbsConfig(files)) {
@@ -145,6 +146,12 @@ int Run(int argc, char** argv) {
   runOptions.help.builtInFile = nv::BuiltInHelpFile();
 
   nv::TextScreen screen;
+  // A save in place that was cut short is the sysop's to settle first.
+  if (const std::string refusal = nv::InterruptedSaveRefusal(files);
+      !refusal.empty() && !command.ignoreInterruptedSave) {
+    std::cerr << refusal;
+    return 1;
+  }
   nv::ProgramResult result;
   int endSignal = 0;
   bool ended = false;

@@ -5,21 +5,21 @@
 
 namespace nv::test {
 
-std::optional<int> FaultyFiles::Fault(Step step, int usualError, const std::string& path) {
-  calls.push_back({step, std::filesystem::path(path).filename().string()});
+std::optional<int> FaultyFiles::Fault(Step step, int usualError, const std::string& name) {
+  calls.push_back({step, name});
   if (failStep_ == step) return usualError;
   if (static_cast<int>(calls.size()) - 1 == failCall_) return error_;
   return std::nullopt;
 }
 
-int FaultyFiles::CreateTemp(std::string& pathTemplate) {
-  if (const auto e = Fault(Step::Create, EACCES, pathTemplate)) return errno = *e, -1;
-  return DirectoryFileSystem::CreateTemp(pathTemplate);
+int FaultyFiles::CreateTemp(int directory, std::string& name, mode_t mode) {
+  if (const auto e = Fault(Step::Create, EACCES, name)) return errno = *e, -1;
+  return DirectoryFileSystem::CreateTemp(directory, name, mode);
 }
 
-int FaultyFiles::OpenForWriting(const std::string& path) {
-  if (const auto e = Fault(Step::Open, EACCES, path)) return errno = *e, -1;
-  return DirectoryFileSystem::OpenForWriting(path);
+int FaultyFiles::OpenForWriting(int directory, const std::string& name) {
+  if (const auto e = Fault(Step::Open, EACCES, name)) return errno = *e, -1;
+  return DirectoryFileSystem::OpenForWriting(directory, name);
 }
 
 ssize_t FaultyFiles::WriteSome(int fd, const char* data, std::size_t size) {
@@ -52,10 +52,30 @@ int FaultyFiles::CloseFile(int fd) {
   return closed;
 }
 
-int FaultyFiles::RenameFile(const std::string& from, const std::string& to) {
+int FaultyFiles::ChangeMode(int fd, mode_t mode) {
+  if (const auto e = Fault(Step::Mode, EPERM)) return errno = *e, -1;
+  return DirectoryFileSystem::ChangeMode(fd, mode);
+}
+
+int FaultyFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  if (const auto e = Fault(Step::Owner, EPERM)) return errno = *e, -1;
+  return DirectoryFileSystem::ChangeOwner(fd, owner, group);
+}
+
+int FaultyFiles::LinkFile(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) {
+  if (const auto e = Fault(Step::Link, EPERM, to)) return errno = *e, -1;
+  return DirectoryFileSystem::LinkFile(fromDirectory, from, toDirectory, to);
+}
+
+int FaultyFiles::RenameFile(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) {
   if (const auto e = Fault(Step::Rename, EXDEV, to)) return errno = *e, -1;
-  if (!mountedOver_.empty() && std::filesystem::path(to).filename() == mountedOver_) return errno = EBUSY, -1;
-  return DirectoryFileSystem::RenameFile(from, to);
+  if (std::find(mountedOver_.begin(), mountedOver_.end(), to) != mountedOver_.end()) return errno = EBUSY, -1;
+  return DirectoryFileSystem::RenameFile(fromDirectory, from, toDirectory, to);
+}
+
+int FaultyFiles::FlushDirectory(int directory) {
+  if (const auto e = Fault(Step::FlushDirectory, EIO)) return errno = *e, -1;
+  return DirectoryFileSystem::FlushDirectory(directory);
 }
 
 }  // namespace nv::test

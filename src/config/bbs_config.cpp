@@ -49,6 +49,7 @@ std::string FormatBbsConfig(const NodeAddresses& table) {
 
 void ReadBbsConfig(FileSystem& files, NodeAddresses& table) {
   table = ParseBbsConfig(files.ReadBlock("quickcfg.dat", 0, kBbsRecordSize));
+  table.fromFile = true;
 }
 
 }  // namespace nv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/bbs_config.h"
+#include "config/save_report.h"
 #include "config/settings_catalogue.h"
 #include "platform/file_system.h"
 #include "platform/text_lines.h"
@@ -237,9 +238,27 @@ std::string ControlFileBytes(FileSystem& files, SettingsRecord& record) {
   return FormatControlFile(record);
 }
 
-SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record) {
-  const std::string bytes = ControlFileBytes(files, record);
-  return files.SaveKeepingBackup(kControlFileName, bytes);
+SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record, std::optional<bool> readHoldsLinesLeftOut) {
+  std::string bytes;
+  try {
+    bytes = ControlFileBytes(files, record);
+  } catch (const FileError& e) {
+    // Nothing is written, and nothing of the session is lost: the file as it
+    // would have been written is kept, with the NODE line of the last
+    // QUICKCFG.DAT read, or the control file's own when none was read.
+    const bool fromBbs = record.AddressTable.fromFile;
+    if (fromBbs) record.NodeLine.Assign(BuildNodeLine(record.AddressTable));
+    const std::string name = files.NameOnDisk(kControlFileName);
+    const std::string node = fromBbs ? "QUICKCFG.DAT as nvman last read it" : name + " as nvman read it";
+    throw FileError(e.File(), e.Reason() + "; " + name + " was not saved" +
+                                  KeepForRescue(files, kControlFileName, FormatControlFile(record),
+                                                ", with the NODE line of " + node),
+                    e.Errno());
+  }
+  SaveOptions options;
+  options.holdsLinesLeftOut = HoldsLinesLeftOut;
+  options.asReadHoldsLinesLeftOut = readHoldsLinesLeftOut;
+  return files.SaveKeepingBackup(kControlFileName, bytes, options);
 }
 
 }  // namespace nv

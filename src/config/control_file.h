@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,13 @@ std::string FormatControlFile(SettingsRecord& record);
 // and formats the record.
 std::string ControlFileBytes(FileSystem& files, SettingsRecord& record);
 // ControlFileBytes, saved over the control file safely, keeping the old file as its
-// backup. The caller ends the program afterwards.
-SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record);
+// backup (a backup that holds lines Save leaves out is not replaced by one
+// that holds none; readHoldsLinesLeftOut: what the file as read held, when it
+// was read). When QUICKCFG.DAT cannot be read, nothing is written and the text
+// is kept in a rescue file, with the NODE line of the last QUICKCFG.DAT read
+// (the control file's own when none was). The caller ends the program
+// afterwards.
+SaveOutcome WriteControlFile(FileSystem& files, SettingsRecord& record,
+                             std::optional<bool> readHoldsLinesLeftOut = std::nullopt);
 
 }  // namespace nv

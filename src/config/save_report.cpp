@@ -185,6 +185,16 @@ std::vector<LeftOutLine> LinesLeftOut(const std::vector<LineUse>& uses) {
   return std::move(finder.Lines());
 }
 
+bool HoldsLinesLeftOut(std::string_view contents) {
+  // Counted as the lines come, so that a backup of any size costs no more
+  // than its own text.
+  SettingsRecord record;
+  LeftOutFinder finder(1);
+  ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
+  finder.Finish();
+  return finder.Count() != 0;
+}
+
 void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin) {
   try {
     const std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
@@ -213,24 +223,46 @@ std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outco
     out += "nvman: the saved " + name + " leaves out " + CountOf(LeftOutCount(origin), "line") +
            " of the file as it was read:\n" + ListOf(origin);
   }
+  // Where the file as it was is kept is said once.
+  bool backupTold = false;
   if (origin.stamp != outcome.replaced) {
     if (!outcome.replaced.present) {
       out += "nvman: " + name + " had been removed by someone else since nvman read it\n";
     } else if (!origin.read) {
       out += "nvman: " + name + " had been made by someone else since nvman started; that version is kept in " +
              outcome.backup + "\n";
+      backupTold = true;
     } else {
       out += "nvman: " + name + " had been changed by someone else since nvman read it; that version is kept in " +
              outcome.backup + "\n";
+      backupTold = true;
     }
-  } else if (LeftOutCount(origin) != 0) {
-    out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
   }
+  if (!outcome.backupAside.empty()) {
+    if (outcome.backup.empty()) {
+      out += "nvman: no backup is kept: none could be made beside " + name + " (" + outcome.backupAside +
+             "), and the file as it was held nothing that Save leaves out\n";
+    } else if (!backupTold) {
+      out += "nvman: the backup could not be made beside " + name + " (" + outcome.backupAside +
+             "); the file as it was is kept in " + outcome.backup + "\n";
+    } else {
+      out += "nvman: the backup could not be made beside " + name + " (" + outcome.backupAside + ")\n";
+    }
+    backupTold = true;
+  }
+  if (!backupTold && LeftOutCount(origin) != 0 && !outcome.backup.empty()) {
+    out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
+    backupTold = true;
+  }
+  if (!outcome.handWrittenKept.empty()) {
+    out += "nvman: the previous backup held lines that Save leaves out; it is kept as " + outcome.handWrittenKept +
+           "\n";
+  }
+  if (!outcome.modeNote.empty()) out += "nvman: " + name + " as saved: " + outcome.modeNote + "\n";
+  if (!outcome.ownerNote.empty()) out += "nvman: " + name + " as saved: " + outcome.ownerNote + "\n";
   if (outcome.inPlace) {
     out += "nvman: " + name + " was written in place, not atomically: " + outcome.inPlaceReason + "\n";
-    if (LeftOutCount(origin) == 0 && origin.stamp == outcome.replaced) {
-      out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
-    }
+    if (!backupTold && !outcome.backup.empty()) out += "nvman: the file as it was is kept in " + outcome.backup + "\n";
   }
   return out;
 }

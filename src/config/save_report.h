@@ -4,11 +4,15 @@
 // cut to their field's width and switch lines saved as the bare keyword. The
 // header and the NODE line, which every Save writes anew, are not told. Also
 // told: that someone else changed the file since it was read (the backup holds
-// that version), and that a save was written in place, not atomically.
+// that version), where the backup went when it could not be made beside the
+// file, an older backup kept under a numbered name, permissions or an owner
+// the new file could not be given, and that a save was written in place, not
+// atomically.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/control_file.h"
@@ -37,6 +41,9 @@ struct ControlFileOrigin {
 
 // The lines a Save will not carry, from what the reader made of each line.
 std::vector<LeftOutLine> LinesLeftOut(const std::vector<LineUse>& uses);
+// True for a control file that holds lines a Save does not carry (one written
+// by hand): what the file layer asks before it replaces a backup.
+bool HoldsLinesLeftOut(std::string_view contents);
 
 // ReadControlFile, noting what was read in origin. A file that does not fit
 // into the memory the program may use is a FileError of the file.

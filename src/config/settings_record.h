@@ -22,6 +22,8 @@ constexpr std::int16_t kYes = 2;
 struct NodeAddresses {
   // Index 0 exists but is never used.
   std::array<std::int16_t, kAddressSlots + 1> Zone{}, Net{}, Node{}, Point{};
+  // Read from QUICKCFG.DAT during this run (and not merely blank).
+  bool fromFile = false;
 };
 
 // Index 0 of every table exists but is never used, so that the numbers of

@@ -1,93 +1,39 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_system_parts.h"
 #include "platform/printable.h"
 
 namespace nv {
-namespace {
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// ---- shared pieces ----------------------------------------------------------
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
+namespace files {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-// Closes a descriptor when the scope ends unless released.
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-// Removes a temporary file when the scope ends unless released.
-class TempGuard {
- public:
-  explicit TempGuard(std::string path) : path_(std::move(path)) {}
-  ~TempGuard() { Remove(); }
-  TempGuard(const TempGuard&) = delete;
-  TempGuard& operator=(const TempGuard&) = delete;
-  void Remove() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-    path_.clear();
-  }
-  void Release() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-// A save failure whose message already says where the new text was kept.
-class RescuedError : public FileError {
- public:
-  using FileError::FileError;
-};
-
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+void Fail(const std::string& shown, const char* what, int err) {
+  throw FileError(shown, std::string(what) + " (" + ErrnoText(err) + ")", err);
 }
 
-std::string NotRegular(mode_t mode) { return std::string("it is ") + KindOf(mode); }
-
-// Refuses what is not a regular file, or is larger than a file may be.
-void CheckReadable(const std::string& shown, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) throw FileError(shown, "could not be read (" + NotRegular(st.st_mode) + ")");
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
-    throw FileError(shown, "could not be read (it is " + std::to_string(st.st_size) + " bytes; the limit is " +
-                               std::to_string(kMaxFileSize) + ")");
-  }
+std::string NotRegular(mode_t mode) {
+  const char* kind = "not a regular file";
+  if (S_ISDIR(mode)) kind = "a directory";
+  if (S_ISFIFO(mode)) kind = "a FIFO";
+  if (S_ISCHR(mode)) kind = "a character device";
+  if (S_ISBLK(mode)) kind = "a block device";
+  if (S_ISSOCK(mode)) kind = "a socket";
+  return std::string("it is ") + kind;
 }
 
 FileStamp StampFrom(const struct stat& st) {
@@ -100,69 +46,125 @@ FileStamp StampFrom(const struct stat& st) {
   return s;
 }
 
-// Opens a regular file for reading without blocking: a FIFO or a device is
-// refused after a stat, before it is opened, and checked again on the
-// descriptor, in case the name was swapped in between.
-int OpenForReading(const std::string& shown, const std::filesystem::path& path, struct stat& st) {
-  if (::stat(path.c_str(), &st) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be opened (" + ErrnoText(err) + ")", err);
+std::string Upper(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  CheckReadable(shown, st);
-  FdGuard fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be opened (" + ErrnoText(err) + ")", err);
-  }
-  if (::fstat(fd.Get(), &st) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be read (" + ErrnoText(err) + ")", err);
-  }
-  CheckReadable(shown, st);
-  return fd.Release();
+  return s;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+std::string TempTemplate(const std::string& name) { return "." + name + std::string(kTempMark) + "XXXXXX"; }
+
+void FillTemplate(std::string& name) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::size_t kCount = sizeof kLetters - 1;
+  unsigned char random[6] = {};
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    // No random bytes at hand: the clock does, since O_EXCL keeps names apart anyway.
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                             (static_cast<unsigned long long>(::getpid()) << 20) ^
+                             static_cast<unsigned long long>(now.tv_sec);
+    for (unsigned char& r : random) r = static_cast<unsigned char>(mix), mix = mix * 6364136223846793005ULL + 1;
+  }
+  if (name.size() < 6) return;
+  for (std::size_t i = 0; i < 6; ++i) name[name.size() - 6 + i] = kLetters[random[i] % kCount];
 }
 
-// The program's mark in the names of its temporary files: without it, a
-// user's own hidden copy such as ".norva.ctl.backup" would look like the
-// left-over of a killed save and be removed.
-constexpr std::string_view kTempMark = ".nvman-";
+std::string PathShown(const std::filesystem::path& directory, const std::string& name) {
+  return Printable((directory / name).string());
+}
 
-// ".name.nvman-XXXXXX" beside the file.
-std::string TempTemplate(const std::filesystem::path& target) {
-  return (target.parent_path() / ("." + target.filename().string() + std::string(kTempMark) + "XXXXXX")).string();
+std::string LinksShown(const Way& way) {
+  std::string shown;
+  for (const std::string& link : way.links) shown += (shown.empty() ? "'" : " then '") + Printable(link) + "'";
+  return shown;
+}
+
+}  // namespace files
+
+using files::ErrnoText;
+using files::Fail;
+using files::NotRegular;
+using files::StampFrom;
+
+namespace {
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+// Refuses what is not a regular file, or is larger than a file may be.
+void CheckReadable(const std::string& shown, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) throw FileError(shown, "could not be read (" + NotRegular(st.st_mode) + ")");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
+    throw FileError(shown, "could not be read (it is " + std::to_string(st.st_size) + " bytes; the limit is " +
+                               std::to_string(kMaxFileSize) + ")");
+  }
+}
+
+// Opens the regular file at the end of route for reading, without blocking
+// and without following a link put there since: a FIFO or a device is refused
+// before it is opened, and checked again on the descriptor.
+Descriptor OpenAlong(const std::string& shown, const Route& route, struct stat& st) {
+  if (!route.exists) Fail(shown, "could not be opened", ENOENT);
+  CheckReadable(shown, route.st);
+  Descriptor fd(::openat(route.directory, route.way.name.c_str(),
+                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.Valid()) Fail(shown, "could not be opened", errno);
+  if (::fstat(fd.Get(), &st) != 0) Fail(shown, "could not be read", errno);
+  CheckReadable(shown, st);
+  return fd;
+}
+
+std::string ReadAll(const std::string& shown, int fd) {
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(shown, "could not be read", errno);
+    }
+    if (got == 0) break;
+    data.append(buffer, static_cast<std::size_t>(got));
+    // A file that grows while it is read is held to the limit too.
+    if (data.size() > kMaxFileSize) {
+      throw FileError(shown, "could not be read (it is more than " + std::to_string(kMaxFileSize) +
+                                 " bytes; the limit is " + std::to_string(kMaxFileSize) + ")");
+    }
+  }
+  return data;
 }
 
 bool IsTempCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-// Removes the temporary files of earlier saves of target that were killed
-// before they could remove them. Only one copy of the program works in a
-// directory at a time, so they cannot belong to a save in progress.
-void RemoveStaleTemps(const std::filesystem::path& target) {
-  const std::string prefix = "." + target.filename().string() + std::string(kTempMark);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    bool pattern = true;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) pattern = pattern && IsTempCharacter(name[i]);
-    struct stat st {};
-    if (pattern && ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+// Why a name no longer leads the way it did: for a refused write.
+std::string WayChanged(const Way& before, const Way& now) {
+  const std::string nothing = "; nothing was written there";
+  if (before.links.empty()) return "has become a link to " + files::LinksShown(now) + " since nvman read it" + nothing;
+  if (now.links.empty()) {
+    return "is no longer the link to " + files::LinksShown(before) + " that nvman read it through" + nothing;
   }
-}
-
-// Makes a rename in the directory durable; a failure here loses nothing already written.
-void SyncDirectory(const std::filesystem::path& dir) {
-  FdGuard fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() >= 0) ::fsync(fd.Get());
+  if (now.links != before.links) {
+    return "now leads to " + files::LinksShown(now) + ", not to " + files::LinksShown(before) +
+           " as when nvman read it" + nothing;
+  }
+  return "is still a link to " + files::LinksShown(now) +
+         ", but that now leads to another file's place than when nvman read it" + nothing;
 }
 
 }  // namespace
+
+// ---- errors, and what every file system offers ------------------------------
 
 // The message may name outside files (a name of the directory, TMPDIR): shown
 // as printable text.
@@ -181,11 +183,25 @@ FileStamp FileSystem::StampOf(std::string_view) { return {}; }
 
 std::string FileSystem::NameOnDisk(std::string_view name) { return std::string(name); }
 
-SaveOutcome FileSystem::SaveKeepingBackup(std::string_view name, std::string_view contents) {
+SaveOutcome FileSystem::SaveKeepingBackup(std::string_view name, std::string_view contents, const SaveOptions&) {
   ReplaceFile(name, contents);
   SaveOutcome out;
   out.name = name;
   return out;
+}
+
+std::string FileSystem::KeepRescueCopy(std::string_view, std::string_view) { return {}; }
+
+std::vector<InterruptedSave> FileSystem::InterruptedSaves(std::string_view) { return {}; }
+
+std::string KeepForRescue(FileSystem& files, std::string_view name, std::string_view contents,
+                          std::string_view about) {
+  try {
+    const std::string path = files.KeepRescueCopy(name, contents);
+    return path.empty() ? std::string() : "; the text that was to be saved is in " + path + std::string(about);
+  } catch (const FileError& r) {
+    return "; the text that was to be saved could not be kept in " + r.File() + " either (" + r.Reason() + ")";
+  }
 }
 
 std::filesystem::path DefaultRescueDirectory() {
@@ -193,85 +209,93 @@ std::filesystem::path DefaultRescueDirectory() {
   return (tmp && *tmp) ? std::filesystem::path(tmp) : std::filesystem::path("/tmp");
 }
 
-struct DirectoryFileSystem::Target {
-  std::filesystem::path path;  // the file itself, a symlink followed
-  bool existed = false;
-  struct stat st {};
-};
+// ---- the directory and its names --------------------------------------------
 
 DirectoryFileSystem::DirectoryFileSystem(std::filesystem::path directory, std::filesystem::path rescueDirectory)
-    : directory_(std::move(directory)), rescueDirectory_(std::move(rescueDirectory)) {}
+    : directory_(std::move(directory)), rescueDirectory_(std::move(rescueDirectory)) {
+  dir_ = OpenDirectory(AT_FDCWD, directory_.string());
+  if (!dir_.Valid()) dirError_ = errno;
+}
+
+int DirectoryFileSystem::Dir() const {
+  if (!dir_.Valid()) Fail(Printable(directory_.string()), "could not be opened", dirError_);
+  return dir_.Get();
+}
 
 std::string DirectoryFileSystem::Resolve(std::string_view name) const {
-  std::error_code ec;
-  if (std::filesystem::exists(directory_ / std::string(name), ec)) return std::string(name);
+  const std::string given(name);
+  struct stat st {};
+  if (!dir_.Valid() || ::fstatat(dir_.Get(), given.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return given;
+  std::vector<std::string> names;
+  if (!NamesIn(dir_.Get(), names)) return given;
   std::string found;
-  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+  for (const std::string& entry : names) {
     if (SameNameIgnoringCase(entry, name) && (found.empty() || entry < found)) found = entry;
   }
-  return found.empty() ? std::string(name) : found;
+  return found.empty() ? given : found;
+}
+
+void DirectoryFileSystem::Remember(const std::string& asked, const Way& way, const FileStamp& stamp) {
+  remembered_[files::Upper(asked)] = {way, stamp};
+}
+
+const DirectoryFileSystem::Remembered* DirectoryFileSystem::Recalled(const std::string& asked) const {
+  const auto it = remembered_.find(files::Upper(asked));
+  return it == remembered_.end() ? nullptr : &it->second;
 }
 
 bool DirectoryFileSystem::Exists(std::string_view name) {
   if (name.empty()) return false;
   struct stat st {};
-  return ::stat((directory_ / Resolve(name)).c_str(), &st) == 0;
+  return ::fstatat(Dir(), Resolve(name).c_str(), &st, 0) == 0;
 }
 
-std::string DirectoryFileSystem::ReadWhole(const std::string& shown, const std::filesystem::path& path,
-                                           FileStamp* stamp) {
+// ---- reading ----------------------------------------------------------------
+
+std::string DirectoryFileSystem::ReadTarget(const std::string& shown, const Route& route, struct stat& st) {
+  const Descriptor fd = OpenAlong(shown, route, st);
+  return ReadAll(shown, fd.Get());
+}
+
+std::string DirectoryFileSystem::ReadWhole(const std::string& asked, const std::string& shown, FileStamp* stamp) {
+  Route route;
+  if (const int err = FollowName(Dir(), shown, route)) Fail(shown, "could not be opened", err);
   struct stat st {};
-  FdGuard fd(OpenForReading(shown, path, st));
-  if (stamp) *stamp = StampFrom(st);
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      throw FileError(shown, "could not be read (" + ErrnoText(err) + ")", err);
-    }
-    if (got == 0) break;
-    data.append(buffer, static_cast<std::size_t>(got));
-    // A file that grows while it is read is held to the limit too.
-    if (data.size() > kMaxFileSize) {
-      throw FileError(shown, "could not be read (it is more than " + std::to_string(kMaxFileSize) +
-                                 " bytes; the limit is " + std::to_string(kMaxFileSize) + ")");
-    }
-  }
+  std::string data = ReadTarget(shown, route, st);
+  const FileStamp read = StampFrom(st);
+  if (stamp) *stamp = read;
+  Remember(asked, route.way, read);
   return data;
 }
 
 std::string DirectoryFileSystem::ReadFile(std::string_view name) {
-  const std::string shown = Resolve(name);
-  return ReadWhole(shown, directory_ / shown, nullptr);
+  return ReadWhole(std::string(name), Resolve(name), nullptr);
 }
 
 std::string DirectoryFileSystem::ReadFileAndStamp(std::string_view name, FileStamp& stamp) {
-  const std::string shown = Resolve(name);
-  return ReadWhole(shown, directory_ / shown, &stamp);
+  return ReadWhole(std::string(name), Resolve(name), &stamp);
 }
 
 FileStamp DirectoryFileSystem::StampOf(std::string_view name) {
-  struct stat st {};
-  if (::stat((directory_ / Resolve(name)).c_str(), &st) != 0) return {};
-  return StampFrom(st);
+  Route route;
+  if (FollowName(Dir(), Resolve(name), route) != 0 || !route.exists) return {};
+  return StampFrom(route.st);
 }
 
 std::string DirectoryFileSystem::ReadBlock(std::string_view name, std::uint64_t offset, std::size_t size) {
   const std::string shown = Resolve(name);
+  Route route;
+  if (const int err = FollowName(Dir(), shown, route)) Fail(shown, "could not be opened", err);
   struct stat st {};
-  FdGuard fd(OpenForReading(shown, directory_ / shown, st));
+  const Descriptor fd = OpenAlong(shown, route, st);
+  Remember(std::string(name), route.way, StampFrom(st));
   std::string data(size, '\0');
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = ::pread(fd.Get(), data.data() + done, size - done, static_cast<off_t>(offset + done));
+    const ssize_t got = ::pread(fd.Get(), data.data() + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      throw FileError(shown, "could not be read (" + ErrnoText(err) + ")", err);
+      Fail(shown, "could not be read", errno);
     }
     if (got == 0) break;  // the rest lies behind the end of the file: zero bytes
     done += static_cast<std::size_t>(got);
@@ -279,27 +303,55 @@ std::string DirectoryFileSystem::ReadBlock(std::string_view name, std::uint64_t 
   return data;
 }
 
+// ---- new files --------------------------------------------------------------
+
 void DirectoryFileSystem::CreateIfMissing(std::string_view name) {
   if (Exists(name)) return;
   const std::string shown(name);
-  // O_EXCL: whatever appeared under the name meanwhile (a FIFO, say) is left alone, not opened.
-  FdGuard fd(::open((directory_ / shown).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                    0666));
-  if (fd.Get() < 0) {
+  // O_EXCL: whatever appeared under the name meanwhile (a FIFO, a link) is left alone, not opened.
+  Descriptor fd(::openat(Dir(), shown.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (!fd.Valid()) {
     if (errno == EEXIST) return;
-    const int err = errno;
-    throw FileError(shown, "could not be created (" + ErrnoText(err) + ")", err);
+    Fail(shown, "could not be created", errno);
   }
-  if (::close(fd.Release()) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be created (" + ErrnoText(err) + ")", err);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) Fail(shown, "could not be created", errno);
+  if (::close(fd.Release()) != 0) Fail(shown, "could not be created", errno);
+  Way way;
+  struct stat dir {};
+  if (::fstat(Dir(), &dir) == 0) {
+    way.directoryDevice = static_cast<std::uint64_t>(dir.st_dev);
+    way.directoryInode = static_cast<std::uint64_t>(dir.st_ino);
   }
+  way.name = shown;
+  Remember(shown, way, StampFrom(st));
 }
 
-int DirectoryFileSystem::CreateTemp(std::string& pathTemplate) { return ::mkstemp(pathTemplate.data()); }
+void DirectoryFileSystem::TempFile::Remove() {
+  if (!name.empty() && directory.Valid()) ::unlinkat(directory.Get(), name.c_str(), 0);
+  name.clear();
+  lock.Reset();
+}
 
-int DirectoryFileSystem::OpenForWriting(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int DirectoryFileSystem::CreateTemp(int directory, std::string& name, mode_t mode) {
+  const bool pattern = name.size() >= 6 && name.compare(name.size() - 6, 6, "XXXXXX") == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tried = name;
+    if (pattern) files::FillTemplate(tried);
+    const int fd = ::openat(directory, tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                            mode);
+    if (fd >= 0) {
+      name = tried;
+      return fd;
+    }
+    if (errno != EEXIST || !pattern) return -1;
+  }
+  return -1;
+}
+
+int DirectoryFileSystem::OpenForWriting(int directory, const std::string& name) {
+  return ::openat(directory, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
 }
 
 ssize_t DirectoryFileSystem::WriteSome(int fd, const char* data, std::size_t size) {
@@ -312,8 +364,25 @@ int DirectoryFileSystem::Flush(int fd) { return ::fsync(fd); }
 
 int DirectoryFileSystem::CloseFile(int fd) { return ::close(fd); }
 
-int DirectoryFileSystem::RenameFile(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
+int DirectoryFileSystem::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+
+int DirectoryFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+
+int DirectoryFileSystem::LinkFile(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) {
+  return ::linkat(fromDirectory, from.c_str(), toDirectory, to.c_str(), 0);
+}
+
+int DirectoryFileSystem::RenameFile(int fromDirectory, const std::string& from, int toDirectory,
+                                    const std::string& to) {
+  return ::renameat(fromDirectory, from.c_str(), toDirectory, to.c_str());
+}
+
+int DirectoryFileSystem::FlushDirectory(int directory) {
+  if (::fsync(directory) == 0) return 0;
+  if (errno != EBADF) return -1;
+  // A directory held only to reach its names: flushed through a descriptor for reading.
+  const Descriptor readable(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return readable.Valid() ? ::fsync(readable.Get()) : -1;
 }
 
 int DirectoryFileSystem::WriteAll(int fd, std::string_view contents) {
@@ -330,227 +399,153 @@ int DirectoryFileSystem::WriteAll(int fd, std::string_view contents) {
   return 0;
 }
 
-DirectoryFileSystem::Target DirectoryFileSystem::ExamineForWriting(const std::string& shown) const {
-  Target t;
-  t.path = directory_ / shown;
-  // A link is followed, so that the file it points to is replaced, not the link.
-  std::error_code ec;
-  if (std::filesystem::is_symlink(t.path, ec)) {
-    std::filesystem::path real = std::filesystem::canonical(t.path, ec);
-    if (!ec) t.path = real;
-  }
-  if (::stat(t.path.c_str(), &t.st) != 0) {
+namespace {
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+std::string OwnerText(uid_t owner, gid_t group) {
+  return std::to_string(static_cast<unsigned long>(owner)) + ":" + std::to_string(static_cast<unsigned long>(group));
+}
+
+}  // namespace
+
+DirectoryFileSystem::TempFile DirectoryFileSystem::WriteTemp(const std::string& shown, int directory,
+                                                             std::string name, std::string_view contents,
+                                                             mode_t mode, const struct stat* like,
+                                                             SaveOutcome* notes) {
+  TempFile temp;
+  temp.directory.Reset(::fcntl(directory, F_DUPFD_CLOEXEC, 0));
+  if (!temp.directory.Valid()) Fail(shown, "could not be written", errno);
+  const int raw = CreateTemp(directory, name, mode);
+  if (raw < 0) {
     const int err = errno;
-    if (err != ENOENT) throw FileError(shown, "could not be written (" + ErrnoText(err) + ")", err);
-    return t;
+    throw files::TempNotCreated(shown, "could not be written (" + ErrnoText(err) + ")", err);
   }
+  Descriptor fd(raw);
+  temp.name = name;
+  // Held locked until the file is renamed into place or removed: a second
+  // descriptor keeps the lock once the first is closed.
+  temp.lock.Reset(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+  if (temp.lock.Valid()) ::flock(temp.lock.Get(), LOCK_EX | LOCK_NB);
+  if (like) {
+    // Only this new file is given an owner: the old file's, where the system
+    // allows it (root), else its group where the user is a member.
+    if (like->st_uid != ::geteuid() || like->st_gid != ::getegid()) {
+      if (ChangeOwner(fd.Get(), like->st_uid, like->st_gid) != 0) {
+        const int err = errno;
+        if (like->st_gid != ::getegid()) ChangeOwner(fd.Get(), static_cast<uid_t>(-1), like->st_gid);
+        struct stat now {};
+        if (notes && ::fstat(fd.Get(), &now) == 0 && (now.st_uid != like->st_uid || now.st_gid != like->st_gid)) {
+          notes->ownerNote = "it belongs to " + OwnerText(now.st_uid, now.st_gid) + ", not to the " +
+                             OwnerText(like->st_uid, like->st_gid) + " of the file it replaced (" +
+                             ErrnoText(err) + ")";
+        }
+      }
+    }
+    // Set after the owner, which may clear the set-id bits.
+    if (ChangeMode(fd.Get(), like->st_mode & 07777) != 0) {
+      const int err = errno;
+      struct stat now {};
+      if (notes && ::fstat(fd.Get(), &now) == 0) {
+        notes->modeNote = "it has mode " + Octal(now.st_mode) + ", not the " + Octal(like->st_mode) +
+                          " of the file it replaced: the file system refused the change (" + ErrnoText(err) + ")";
+      }
+    }
+  }
+  if (const int err = WriteAll(fd.Get(), contents)) Fail(shown, "could not be written", err);
+  if (Flush(fd.Get()) != 0) Fail(shown, "could not be written to disk", errno);
+  if (CloseFile(fd.Release()) != 0) Fail(shown, "could not be written", errno);
+  return temp;
+}
+
+// ---- replacing a file -------------------------------------------------------
+
+DirectoryFileSystem::Target DirectoryFileSystem::Examine(const std::string& asked, const std::string& shown) {
+  Target t;
+  t.asked = asked;
+  t.shown = shown;
+  if (const int err = FollowName(Dir(), shown, t.route)) Fail(shown, "could not be written", err);
+  const Way& now = t.route.way;
+  if (t.route.exists && !S_ISREG(t.route.st.st_mode)) {
+    throw FileError(shown, "could not be written (" + NotRegular(t.route.st.st_mode) + ")");
+  }
+  const bool nothingThere = now.links.empty() && !t.route.exists;
+  if (!nothingThere) {
+    // The way to the file must be the way the name was read through.
+    if (const Remembered* before = Recalled(asked)) {
+      if (!(before->way.links.empty() && now.links.empty()) && before->way != now) {
+        throw FileError(shown, WayChanged(before->way, now));
+      }
+    } else if (!now.links.empty()) {
+      throw FileError(shown, "is a link to " + files::LinksShown(now) +
+                                 " that nvman has not read through; nothing was written there");
+    }
+    if (!t.route.exists) {
+      throw FileError(shown, "is a link to " + files::LinksShown(now) +
+                                 ", which leads to no file now; nothing was written there");
+    }
+  }
+  if (!t.route.exists) return t;
   t.existed = true;
-  if (!S_ISREG(t.st.st_mode)) throw FileError(shown, "could not be written (" + NotRegular(t.st.st_mode) + ")");
+  t.st = t.route.st;
   // A file with no write bit for anyone is write-protected, also for root.
   if ((t.st.st_mode & 0222) == 0) throw FileError(shown, "could not be written (write-protected)");
   // Renaming over a file needs only a writable directory; a file that may not
   // be written (someone else's) stays as it is, as it would if it were opened
   // for writing.
-  if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be written (" + ErrnoText(err) + ")", err);
+  if (::faccessat(t.route.directory, now.name.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail(shown, "could not be written", errno);
   }
   return t;
 }
 
-std::string DirectoryFileSystem::WriteTemp(const std::string& shown, std::string pathTemplate,
-                                           std::string_view contents, mode_t mode, const struct stat* owner) {
-  const int rawFd = CreateTemp(pathTemplate);
-  if (rawFd < 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be written (" + ErrnoText(err) + ")", err);
+void DirectoryFileSystem::RemoveStaleTemps(int directory, const std::string& name) {
+  const std::string prefix = "." + name + std::string(files::kTempMark);
+  std::vector<std::string> names;
+  if (!NamesIn(directory, names)) return;
+  for (const std::string& entry : names) {
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    bool pattern = true;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i) pattern = pattern && IsTempCharacter(entry[i]);
+    if (!pattern) continue;
+    const Descriptor fd(::openat(directory, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {}, now {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A save that lives holds its file locked; the lock ends with the process.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (::fstatat(directory, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino) {
+      continue;
+    }
+    ::unlinkat(directory, entry.c_str(), 0);
   }
-  FdGuard fd(rawFd);
-  auto fail = [&](const char* step, int err) {
-    ::unlink(pathTemplate.c_str());
-    throw FileError(shown, std::string(step) + " (" + ErrnoText(err) + ")", err);
-  };
-  if (::fchmod(fd.Get(), mode) != 0) fail("could not be written", errno);
-  if (owner && ::fchown(fd.Get(), owner->st_uid, owner->st_gid) != 0) {
-    // Only root may give a file away; an ordinary user keeps his own file.
-  }
-  if (const int err = WriteAll(fd.Get(), contents)) fail("could not be written", err);
-  if (Flush(fd.Get()) != 0) fail("could not be written to disk", errno);
-  if (CloseFile(fd.Release()) != 0) fail("could not be written", errno);
-  return pathTemplate;
 }
 
-void DirectoryFileSystem::Replace(const std::string& shown, std::string_view contents, const struct stat* like) {
-  const Target t = ExamineForWriting(shown);
-  RemoveStaleTemps(t.path);
-  // The new file gets the old one's permission bits (and owner, where allowed),
-  // or those of like; a new file the usual ones for the user's umask.
-  const struct stat* model = like ? like : t.existed ? &t.st : nullptr;
-  const mode_t mode = model ? (model->st_mode & 07777) : NewFileMode();
-  const std::string temp = WriteTemp(shown, TempTemplate(t.path), contents, mode, model);
-  TempGuard guard(temp);
-  if (RenameFile(temp, t.path.string()) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be replaced (" + ErrnoText(err) + ")", err);
-  }
-  guard.Release();
-  SyncDirectory(t.path.parent_path());
+// Makes a rename in the directory durable; a failure here loses nothing already written.
+void DirectoryFileSystem::SyncDirectory(int directory) { FlushDirectory(directory); }
+
+void DirectoryFileSystem::Replace(const std::string& asked, const std::string& shown, std::string_view contents) {
+  const Target t = Examine(asked, shown);
+  const int dir = t.route.directory;
+  const std::string& file = t.route.way.name;
+  RemoveStaleTemps(dir, file);
+  // The new file gets the old one's permission bits (and owner, where
+  // allowed); a new file the usual ones for the user's umask.
+  TempFile temp = WriteTemp(shown, dir, files::TempTemplate(file), contents, t.existed ? 0600 : 0666,
+                            t.existed ? &t.st : nullptr, nullptr);
+  if (RenameFile(dir, temp.name, dir, file) != 0) Fail(shown, "could not be replaced", errno);
+  temp.Keep();
+  struct stat st {};
+  if (::fstat(temp.lock.Get(), &st) == 0) Remember(asked, t.route.way, StampFrom(st));
+  SyncDirectory(dir);
 }
 
 void DirectoryFileSystem::ReplaceFile(std::string_view name, std::string_view contents) {
-  Replace(Resolve(name), contents, nullptr);
-}
-
-std::string DirectoryFileSystem::WriteRescue(const std::string& shown, std::string_view contents) {
-  return WriteTemp(rescueDirectory_.string(), (rescueDirectory_ / ("nvman-" + shown + "-XXXXXX")).string(),
-                   contents, 0600, nullptr);
-}
-
-SaveOutcome DirectoryFileSystem::Save(const std::string& shown, std::string_view contents) {
-  SaveOutcome out;
-  out.name = shown;
-  const Target t = ExamineForWriting(shown);
-  RemoveStaleTemps(t.path);
-  // The backup is the file as it is now, which may not be what was read at start.
-  std::string old;
-  if (t.existed) old = ReadWhole(shown, t.path, &out.replaced);
-  const mode_t mode = t.existed ? (t.st.st_mode & 07777) : NewFileMode();
-
-  std::string temp;
-  try {
-    temp = WriteTemp(shown, TempTemplate(t.path), contents, mode, t.existed ? &t.st : nullptr);
-  } catch (const FileError& e) {
-    // No file may be created in the directory; the file itself may still be writable.
-    if (t.existed && (e.Errno() == EACCES || e.Errno() == EPERM)) {
-      return SaveInPlace(shown, t, contents, old, out, "no file could be created beside it (" +
-                                                           ErrnoText(e.Errno()) + ")");
-    }
-    throw;
-  }
-  TempGuard guard(temp);
-  if (t.existed) {
-    out.backup = Resolve(shown + ".bak");
-    Replace(out.backup, old, &t.st);
-  }
-  if (RenameFile(temp, t.path.string()) != 0) {
-    const int err = errno;
-    // A sticky directory, another user's directory entry, a file mounted over.
-    if (t.existed && (err == EACCES || err == EPERM || err == EBUSY)) {
-      guard.Remove();
-      return SaveInPlace(shown, t, contents, old, out,
-                         "the new file could not be renamed over it (" + ErrnoText(err) + ")");
-    }
-    throw FileError(shown, "could not be replaced (" + ErrnoText(err) + ")", err);
-  }
-  guard.Release();
-  SyncDirectory(t.path.parent_path());
-  return out;
-}
-
-SaveOutcome DirectoryFileSystem::SaveInPlace(const std::string& shown, const Target& t, std::string_view contents,
-                                             const std::string& old, SaveOutcome out, const std::string& why) {
-  // The new text is safe on disk before the old file is touched, so that a
-  // failure midway loses nothing.
-  std::string rescue;
-  try {
-    rescue = WriteRescue(shown, contents);
-  } catch (const FileError& r) {
-    throw RescuedError(shown, "could not be written (" + why +
-                                  "), and the text that was to be saved could not be kept in " + r.File() + " (" +
-                                  r.Reason() + "), so it was not written in place either");
-  }
-  if (out.backup.empty()) {
-    try {
-      out.backup = WriteTemp(rescueDirectory_.string(),
-                             (rescueDirectory_ / ("nvman-" + shown + ".bak-XXXXXX")).string(), old, 0600, nullptr);
-    } catch (const FileError& b) {
-      throw RescuedError(shown, "could not be written (" + why + "), and no backup could be made in " + b.File() +
-                                    " (" + b.Reason() + "); the text that was to be saved is in " + rescue);
-    }
-  }
-  try {
-    WriteInPlace(shown, t, contents);
-  } catch (const FileError& w) {
-    throw RescuedError(shown, w.Reason() + " while being written in place (" + why + "); the file as it was is in " +
-                                  out.backup + ", the text that was to be saved is in " + rescue);
-  }
-  ::unlink(rescue.c_str());
-  out.inPlace = true;
-  out.inPlaceReason = why;
-  return out;
-}
-
-namespace {
-
-// Holds back every signal that can be held, but the program's own faults,
-// for as long as it lives. A file written in place is neither the old text nor
-// the new one until the write is over; an ending signal (Ctrl-C, a hang-up)
-// must not stop it there. The signal strikes as soon as the write is done.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    ::sigfillset(&all);
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) ::sigdelset(&all, fault);
-    ::pthread_sigmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-}  // namespace
-
-void DirectoryFileSystem::WriteInPlace(const std::string& shown, const Target& t, std::string_view contents) {
-  const SignalsHeld held;
-  const int rawFd = OpenForWriting(t.path.string());
-  if (rawFd < 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be opened (" + ErrnoText(err) + ")", err);
-  }
-  FdGuard fd(rawFd);
-  struct stat now {};
-  if (::fstat(fd.Get(), &now) != 0 || now.st_dev != t.st.st_dev || now.st_ino != t.st.st_ino) {
-    throw FileError(shown, "was replaced by another file");
-  }
-  if (const int err = WriteAll(fd.Get(), contents)) {
-    throw FileError(shown, "could not be written (" + ErrnoText(err) + ")", err);
-  }
-  if (Truncate(fd.Get(), static_cast<off_t>(contents.size())) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be cut to its new length (" + ErrnoText(err) + ")", err);
-  }
-  if (Flush(fd.Get()) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be written to disk (" + ErrnoText(err) + ")", err);
-  }
-  if (CloseFile(fd.Release()) != 0) {
-    const int err = errno;
-    throw FileError(shown, "could not be written (" + ErrnoText(err) + ")", err);
-  }
-}
-
-SaveOutcome DirectoryFileSystem::SaveKeepingBackup(std::string_view name, std::string_view contents) {
-  const std::string shown = Resolve(name);
-  try {
-    return Save(shown, contents);
-  } catch (const RescuedError&) {
-    throw;
-  } catch (const FileError& e) {
-    // Whatever went wrong, the old file is as it was; the session's work is kept apart.
-    std::string rescue;
-    try {
-      rescue = WriteRescue(shown, contents);
-    } catch (const FileError& r) {
-      throw RescuedError(e.File(), e.Reason() + "; the text that was to be saved could not be kept in " + r.File() +
-                                       " either (" + r.Reason() + ")",
-                         e.Errno());
-    }
-    throw RescuedError(e.File(), e.Reason() + "; the text that was to be saved is in " + rescue, e.Errno());
-  }
+  Replace(std::string(name), Resolve(name), contents);
 }
 
 }  // namespace nv

@@ -8,13 +8,14 @@ namespace nv {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kCp437 = 1000, kUtf8, kPrint, kNoLock };
+enum : int { kCp437 = 1000, kUtf8, kPrint, kNoLock, kIgnoreInterruptedSave };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
     {"dir", required_argument, nullptr, 'd'}, {"mono", no_argument, nullptr, 'm'},
     {"cp437", no_argument, nullptr, kCp437},  {"utf8", no_argument, nullptr, kUtf8},
     {"print", no_argument, nullptr, kPrint},  {"no-lock", no_argument, nullptr, kNoLock},
+    {kIgnoreInterruptedSaveOption + 2, no_argument, nullptr, kIgnoreInterruptedSave},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -51,6 +52,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kUtf8: result.charset = Charset::Utf8; break;
       case kPrint: result.print = true; break;
       case kNoLock: result.noLock = true; break;
+      case kIgnoreInterruptedSave: result.ignoreInterruptedSave = true; break;
       // The words typed are shown as printable text: they may hold any byte.
       case ':':
         result.error = "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
@@ -89,6 +91,9 @@ std::string UsageText() {
          "                 terminal and without writing any file\n"
          "      --no-lock  start even where the lock file nvman.lock cannot be locked\n"
          "                 (a second copy could then work in the same directory)\n"
+         "      --ignore-interrupted-save\n"
+         "                 start although a save that wrote norva.ctl in place was\n"
+         "                 interrupted, to edit the file as it is\n"
          "  -h, --help     this text\n"
          "  -V, --version  the version\n"
          "\n"

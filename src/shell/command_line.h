@@ -16,6 +16,7 @@ struct CommandLine {
   bool monochrome = false;  // -m, --mono: as the DOS argument M
   bool print = false;       // --print: show the settings without a terminal
   bool noLock = false;      // --no-lock: start even when the edit lock cannot be taken
+  bool ignoreInterruptedSave = false;  // start although a save written in place was cut short
   std::optional<Charset> charset;  // --cp437, --utf8; the last one given counts
   std::string directory = ".";     // -d, --dir: where the data files are
   // The words that are not options, joined by blanks, as DOS would pass them,
@@ -33,6 +34,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // The text of --help and of --version.
 std::string UsageText();
 std::string VersionText();
+
+// The option that starts the program on a control file whose save in place was cut short.
+inline constexpr const char* kIgnoreInterruptedSaveOption = "--ignore-interrupted-save";
 
 // The hint behind a usage error, on the same line.
 inline constexpr const char* kUsageHint = "; nvman --help lists the options";

@@ -1,6 +1,7 @@
 #include "shell/run.h"
 
 #include <new>
+#include <optional>
 
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -83,7 +84,12 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
     }
     // What the Save left out and how it went, for standard error.
     std::string report;
-    if (t.to == ScreenId::SaveAndEnd) report = SaveReport(p.ControlFileAsRead, WriteControlFile(p.files, p.Settings));
+    if (t.to == ScreenId::SaveAndEnd) {
+      const ControlFileOrigin& read = p.ControlFileAsRead;
+      const std::optional<bool> heldLinesLeftOut =
+          read.read ? std::optional<bool>(!read.leftOut.empty()) : std::nullopt;
+      report = SaveReport(read, WriteControlFile(p.files, p.Settings, heldLinesLeftOut));
+    }
     EndProgram(p);
     return {0, "", "", report};
   } catch (const FileError& e) {

@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/printable.h"
 #include "platform/text_screen.h"
+#include "shell/command_line.h"
 
 namespace nv {
 namespace {
@@ -73,6 +74,28 @@ bool StartUp(Program& p, std::string_view commandLine) {
   p.Settings.DeriveStates();
   if (controlFilePresent) ReadControlFileNoting(p.files, p.Settings, p.ControlFileAsRead);
   return true;
+}
+
+std::string InterruptedSaveRefusal(FileSystem& files) {
+  std::vector<InterruptedSave> saves;
+  try {
+    saves = files.InterruptedSaves(kControlFileName);
+  } catch (const FileError&) {
+    return {};  // the start that follows tells what is wrong with the directory
+  }
+  std::string out;
+  for (const InterruptedSave& s : saves) {
+    auto where = [](const std::string& path, bool there) { return path + (there ? "" : " (no longer there)"); };
+    out += "nvman: " + s.file + ": a save that wrote it in place was interrupted, so it may hold the new text only "
+           "in part\n"
+           "nvman: the file as it was is in " + where(s.backup, s.backupThere) +
+           ", the text that was to be saved is in " + where(s.rescue, s.rescueThere) +
+           "\n"
+           "nvman: copy the one to keep over " + s.file + " and start nvman again, or start it with " +
+           kIgnoreInterruptedSaveOption + " to edit " + s.file + " as it is (" + s.note +
+           " tells of the interrupted save until a Save replaces the file)\n";
+  }
+  return out;
 }
 
 void StartMainScreen(Program& p) {

@@ -9,6 +9,7 @@ namespace nv {
 
 class FileSystem;
 struct Program;
+class FileSystem;
 
 // True when the command line, after leading blanks and turned to upper case,
 // is exactly "M".
@@ -29,6 +30,13 @@ bool HasBbsConfig(FileSystem& files);
 // The line after the fatal line, on standard error: where QUICKCFG.DAT was
 // looked for (the directory in full, as printable text).
 std::string LookedForBbsConfigLine(const std::filesystem::path& directory);
+
+// What a start says when a save that wrote the control file in place was cut
+// short and nobody has settled it since (see FileSystem::InterruptedSaves):
+// the file, where its old and its new text are, and what to do. Empty when
+// there is none. The program then ends before the terminal is taken, unless
+// the command line says to go on.
+std::string InterruptedSaveRefusal(FileSystem& files);
 
 // The title screen, the menu bar with item 1 highlighted, and the menu bar's
 // keys.

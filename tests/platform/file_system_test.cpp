@@ -1,8 +1,11 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -141,9 +144,9 @@ class SignalledInPlace : public test::FaultyFiles {
   }
 
  protected:
-  int OpenForWriting(const std::string& path) override {
+  int OpenForWriting(int directory, const std::string& name) override {
     inPlace_ = true;
-    return FaultyFiles::OpenForWriting(path);
+    return FaultyFiles::OpenForWriting(directory, name);
   }
   ssize_t WriteSome(int fd, const char* data, std::size_t size) override {
     if (!inPlace_) return FaultyFiles::WriteSome(fd, data, size);
@@ -220,6 +223,86 @@ TEST(ReplaceFileTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave) {
                   {".norva.ctl.nvman-Dir123", ".norva.ctl.nvman-Lnk123", "NVM.CFG", "norva.ctl", "norva.ctl.bak"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+TEST(ReplaceFileTest, ATemporaryFileThatALiveSaveHoldsIsNotRemoved) {
+  // norva.ctl leads into another directory, where saves of another data
+  // directory may be at work: the clean-up there, as here, removes only the
+  // temporary files nobody holds locked (a live save locks its own).
+  test::ScratchDir dir;
+  test::ScratchDir other;
+  other.Write("control", "LOGPATH C:\\OLD\r\n");
+  std::filesystem::create_symlink(other.Path() / "control", dir.Path() / "norva.ctl");
+  dir.Write("NVM.CFG", " 1 \r\n");
+  const std::vector<std::pair<const test::ScratchDir*, std::string>> held = {
+      {&other, ".control.nvman-Held01"}, {&dir, ".NVM.CFG.nvman-Held02"}};
+  const std::vector<std::pair<const test::ScratchDir*, std::string>> dead = {
+      {&other, ".control.nvman-Dead01"}, {&dir, ".NVM.CFG.nvman-Dead02"}, {&dir, ".norva.ctl.bak.nvman-Dead03"}};
+  std::vector<int> locks;
+  for (const auto& [where, name] : held) {
+    where->Write(name, "a save at work");
+    const int fd = ::open((where->Path() / name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    locks.push_back(fd);
+  }
+  for (const auto& [where, name] : dead) where->Write(name, "left by a killed save");
+  test::ScratchDir rescue;
+  DirectoryFileSystem fs(dir.Path(), rescue.Path());
+  fs.ReadFile("norva.ctl");
+  fs.ReadFile("NVM.CFG");
+  fs.SaveKeepingBackup("norva.ctl", "LOGPATH C:\\NEW\r\n");
+  fs.ReplaceFile("NVM.CFG", " 2 \r\n");
+  for (const auto& [where, name] : held) EXPECT_TRUE(where->Has(name)) << name << " was removed while held";
+  for (const auto& [where, name] : dead) EXPECT_FALSE(where->Has(name)) << name << " stayed";
+  for (int fd : locks) ::close(fd);
+  EXPECT_EQ(other.Read("control"), "LOGPATH C:\\NEW\r\n");
+}
+
+TEST(SaveKeepingBackupTest, AnOrdinarySaveFlushesOnceAndCopiesNoBackup) {
+  using Step = test::FaultyFiles::Step;
+  struct Case {
+    const char* what;
+    bool throughLink;
+    int creates, flushes, directoryFlushes, links;
+  };
+  const std::vector<Case> cases = {
+      // The backup is a second name of the old file: nothing to copy or flush.
+      {"a file in the directory", false, 1, 1, 1, 1},
+      // A link's file is copied beside the link, and both directories flushed.
+      {"a file reached through a link", true, 2, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    test::ScratchDir rescue;
+    if (c.throughLink) {
+      std::filesystem::create_directory(dir.Path() / "real");
+      dir.Write("real/control", "LOGPATH C:\\OLD\r\n");
+      std::filesystem::create_symlink("real/control", dir.Path() / "norva.ctl");
+    } else {
+      dir.Write("norva.ctl", "LOGPATH C:\\OLD\r\n");
+    }
+    test::FaultyFiles fs(dir.Path(), rescue.Path());
+    fs.ReadFile("norva.ctl");
+    const SaveOutcome out = fs.SaveKeepingBackup("norva.ctl", "LOGPATH C:\\NEW\r\n");
+    auto count = [&fs](Step step) {
+      return static_cast<int>(std::count_if(fs.calls.begin(), fs.calls.end(),
+                                            [step](const test::FaultyFiles::Call& call) { return call.step == step; }));
+    };
+    EXPECT_EQ(count(Step::Create), c.creates) << c.what;
+    EXPECT_EQ(count(Step::Flush), c.flushes) << c.what;
+    EXPECT_EQ(count(Step::FlushDirectory), c.directoryFlushes) << c.what;
+    EXPECT_EQ(count(Step::Link), c.links) << c.what;
+    EXPECT_EQ(out.backup, "norva.ctl.bak") << c.what;
+    EXPECT_EQ(dir.Read("norva.ctl.bak"), "LOGPATH C:\\OLD\r\n") << c.what;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "norva.ctl.bak")) << c.what;
+  }
 }
 
 }  // namespace

@@ -91,18 +91,32 @@ TEST(HostileFilesTest, AFifoOrADeviceIsRefusedByEveryCallAndNeverReplaced) {
   if (skippedDevices) GTEST_SKIP() << "device nodes need root (mknod); only FIFOs were tried";
 }
 
-// The keys that make the program read each data file, and whether that is at start.
+// The keys that make the program read each data file, whether that is at
+// start, and whether at Save (which then keeps the session's text).
 struct DataFile {
   const char* name;
   std::vector<int> keys;
   bool atStart;
+  bool atSave;
 };
 const std::vector<DataFile> kDataFiles = {
-    {"QUICKCFG.DAT", {'E', key::Enter}, false},            // read at Save
-    {"NVM.CFG", {'E', key::Down, key::Enter}, true},       // read at start
-    {"norva.ctl", {'E', key::Down, key::Enter}, true},     // read at start
-    {"nv_man.hlp", {'N', key::Enter, key::Esc, key::Esc, 'E', key::Down, key::Enter}, false},  // the Node screen's help
+    {"QUICKCFG.DAT", {'E', key::Enter}, false, true},
+    {"NVM.CFG", {'E', key::Down, key::Enter}, true, false},
+    {"norva.ctl", {'E', key::Down, key::Enter}, true, false},
+    {"nv_man.hlp", {'N', key::Enter, key::Esc, key::Esc, 'E', key::Down, key::Enter}, false, false},  // the Node screen's help
 };
+
+// The message of a data file that could not be read: the reason alone, or at
+// Save the reason and where the session's text was kept.
+void ExpectReadError(const ProgramResult& r, const DataFile& f, const std::string& reason, const std::string& what) {
+  const std::string told = std::string(f.name) + ": " + reason;
+  if (!f.atSave) {
+    EXPECT_EQ(r.errorText, told) << what;
+    return;
+  }
+  EXPECT_EQ(r.errorText.rfind(told + "; norva.ctl was not saved; the text that was to be saved is in ", 0), 0u)
+      << what << ": " << r.errorText;
+}
 
 void GiveAllFiles(test::ProgramHarness& h) {
   h.GiveQuickCfg({{2, 280, 1, 0}});
@@ -127,7 +141,7 @@ TEST(HostileFilesTest, AFifoOrADeviceAsEachDataFileEndsTheProgramNamingIt) {
       h.keys.Add(f.keys);
       const ProgramResult r = h.Run();
       EXPECT_EQ(r.status, 1) << what;
-      EXPECT_EQ(r.errorText, std::string(f.name) + ": could not be read (" + KindOf(node) + ")") << what;
+      ExpectReadError(r, f, std::string("could not be read (") + KindOf(node) + ")", what);
       EXPECT_EQ(h.keys.Consumed() == 0, f.atStart) << what;
       EXPECT_TRUE(IsNode(h.dir.Path() / f.name, node)) << what;
     }
@@ -145,9 +159,8 @@ TEST(HostileFilesTest, AFileOverTheSizeLimitIsRefusedWithItsSizeAndTheLimit) {
     h.keys.Add(f.keys);
     const ProgramResult r = h.Run();
     EXPECT_EQ(r.status, 1) << f.name;
-    EXPECT_EQ(r.errorText, std::string(f.name) + ": could not be read (it is 4294967296 bytes; the limit is " +
-                               std::to_string(kMaxFileSize) + ")")
-        << f.name;
+    ExpectReadError(r, f, "could not be read (it is 4294967296 bytes; the limit is " + std::to_string(kMaxFileSize) + ")",
+                    f.name);
   }
   // The limit itself is allowed; one byte more is not.
   test::ScratchDir dir;
@@ -171,7 +184,9 @@ TEST(HostileFilesTest, ASymlinkToARegularFileIsWrittenThrough) {
   std::filesystem::create_symlink("real/control.txt", dir.Path() / "norva.ctl");
   std::filesystem::create_symlink("real/mailer.txt", dir.Path() / "NVM.CFG");
   DirectoryFileSystem fs(dir.Path(), rescue.Path());
+  // Read first, as the program reads them at start: a write follows a link only the way it was read.
   EXPECT_EQ(fs.ReadFile("norva.ctl"), "old\r\n");
+  EXPECT_EQ(fs.ReadFile("NVM.CFG"), " 1 \r\n");
   const SaveOutcome out = fs.SaveKeepingBackup("norva.ctl", "new\r\n");
   fs.ReplaceFile("NVM.CFG", " 2 \r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "norva.ctl"));
@@ -182,6 +197,11 @@ TEST(HostileFilesTest, ASymlinkToARegularFileIsWrittenThrough) {
   EXPECT_EQ(out.backup, "norva.ctl.bak");
   EXPECT_EQ(dir.Read("norva.ctl.bak"), "old\r\n");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"NVM.CFG", "norva.ctl", "norva.ctl.bak", "real"}));
+  // A link the program has not read through is not written through.
+  DirectoryFileSystem fresh(dir.Path(), rescue.Path());
+  EXPECT_EQ(ReasonOf([&] { fresh.ReplaceFile("NVM.CFG", " 3 \r\n"); }, "NVM.CFG"),
+            "is a link to 'real/mailer.txt' that nvman has not read through; nothing was written there");
+  EXPECT_EQ(dir.Read("real/mailer.txt"), " 2 \r\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ std::string Summary(const CommandLine& c) {
   if (c.monochrome) s += "mono ";
   if (c.print) s += "print ";
   if (c.noLock) s += "nolock ";
+  if (c.ignoreInterruptedSave) s += "ignore-interrupted ";
   if (c.charset) s += *c.charset == Charset::Cp437 ? "cp437 " : "utf8 ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
@@ -37,6 +38,8 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--mono"}, "mono dir=. dos=\"\""},
       {{"--print"}, "print dir=. dos=\"\""},
       {{"--no-lock"}, "nolock dir=. dos=\"\""},
+      {{"--ignore-interrupted-save"}, "ignore-interrupted dir=. dos=\"\""},
+      {{"--ignore"}, "ignore-interrupted dir=. dos=\"\""},
       {{"--cp437"}, "cp437 dir=. dos=\"\""},
       {{"--utf8"}, "utf8 dir=. dos=\"\""},
       {{"--cp437", "--utf8"}, "utf8 dir=. dos=\"\""},  // the last one counts
@@ -101,8 +104,8 @@ TEST(CommandLineTest, TheDosWordsOneByOne) {
 
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "--no-lock", "-h, --help",
-                             "-V, --version", "[M]"}) {
+  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "--no-lock",
+                             "--ignore-interrupted-save", "-h, --help", "-V, --version", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {

@@ -139,8 +139,9 @@ class CheckedFiles : public DirectoryFileSystem {
     DirectoryFileSystem::ReplaceFile(name, contents);
     Check(name, contents);
   }
-  SaveOutcome SaveKeepingBackup(std::string_view name, std::string_view contents) override {
-    const SaveOutcome outcome = DirectoryFileSystem::SaveKeepingBackup(name, contents);
+  SaveOutcome SaveKeepingBackup(std::string_view name, std::string_view contents,
+                                const SaveOptions& options) override {
+    const SaveOutcome outcome = DirectoryFileSystem::SaveKeepingBackup(name, contents, options);
     Check(name, contents);
     return outcome;
   }

@@ -30,6 +30,7 @@
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "shell/run.h"
+#include "support/child_run.h"
 #include "support/faulty_files.h"
 #include "support/harness.h"
 
@@ -68,6 +69,10 @@ std::vector<int> ErrorsFor(test::FaultyFiles::Step step) {
     case Step::Flush: return {EIO, ENOSPC};
     case Step::Close: return {EIO, EDQUOT};
     case Step::Rename: return {EXDEV, EACCES, EBUSY, EROFS};
+    case Step::Link: return {EPERM, EMLINK, EXDEV};
+    case Step::Mode: return {EPERM, EROFS};
+    case Step::Owner: return {EPERM};
+    case Step::FlushDirectory: return {EIO};
   }
   return {};
 }
@@ -85,18 +90,31 @@ const std::vector<SaveRoad> kRoads = {
     {"mailer choice", {'C', key::Down, key::Enter, 'E', key::Down, key::Enter}, "NVM.CFG", 2, false},
 };
 
-// True when a failure of this call makes the save write the file in place:
-// no file may be created beside the control file, or none renamed over it.
-bool FallsBackToWritingInPlace(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
+// What a failure of one call of a save leads to.
+enum class Survives {
+  No,              // the save fails: the old file kept, the new text rescued
+  InPlace,         // no file may be created beside the control file, or none renamed over it
+  Atomic,          // worked around: a copy for a link, the mode the file system gives, an unflushed directory
+  BackupAside,     // the backup's name refuses the rename: the backup goes to the rescue directory
+};
+
+Survives WhatFollows(const SaveRoad& road, const test::FaultyFiles::Call& call, int error) {
   using Step = test::FaultyFiles::Step;
-  if (!road.keepsBackup) return false;
-  if (call.step == Step::Create && call.name == "." + road.file + ".nvman-XXXXXX") return error == EACCES || error == EPERM;
-  if (call.step == Step::Rename && call.name == road.file) return error == EACCES || error == EPERM || error == EBUSY;
-  return false;
+  if (call.step == Step::Mode || call.step == Step::FlushDirectory) return Survives::Atomic;
+  if (!road.keepsBackup) return Survives::No;
+  if (call.step == Step::Link) return Survives::Atomic;
+  if (call.step == Step::Create && call.name == "." + road.file + ".nvman-XXXXXX") {
+    return error == EACCES || error == EPERM ? Survives::InPlace : Survives::No;
+  }
+  if (call.step == Step::Rename && call.name == road.file) {
+    return error == EACCES || error == EPERM || error == EBUSY ? Survives::InPlace : Survives::No;
+  }
+  if (call.step == Step::Rename && call.name == road.file + ".bak") return Survives::BackupAside;
+  return Survives::No;
 }
 
 TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
-  int injected = 0, retried = 0, inPlace = 0;
+  int injected = 0, retried = 0, inPlace = 0, workedAround = 0;
   for (const SaveRoad& road : kRoads) {
     // A run without faults gives the calls of the save and the bytes it writes.
     test::ProgramHarness clean;
@@ -122,23 +140,42 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
         const ProgramResult r = RunProgram("", h.screen, h.keys, files);
         ++injected;
 
-        if (FallsBackToWritingInPlace(road, calls[at], error)) {
-          // Written in place, and said so; the old file is kept all the same.
-          ++inPlace;
+        const Survives follows = WhatFollows(road, calls[at], error);
+        if (follows != Survives::No) {
+          // Saved all the same, and the old file is kept.
           EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
           EXPECT_EQ(h.dir.Read(road.file), saved) << what;
-          EXPECT_NE(r.reportText.find("was written in place, not atomically"), std::string::npos) << what;
-          const bool besideFailed = calls[at].step == test::FaultyFiles::Step::Create;
           const std::vector<std::string> kept = h.rescue.List();
-          if (besideFailed) {
-            // No backup could be made beside it: it went to the rescue directory.
+          std::vector<std::string> expected = kFiles;
+          if (road.keepsBackup && follows != Survives::BackupAside) {
+            expected.insert(expected.begin() + 1, road.file + ".bak");
+          }
+          if (follows == Survives::InPlace) {
+            ++inPlace;
+            EXPECT_NE(r.reportText.find("was written in place, not atomically"), std::string::npos) << what;
+            if (calls[at].step == test::FaultyFiles::Step::Create) {
+              // No backup could be made beside it, and the old text held nothing that needs keeping.
+              expected = kFiles;
+              EXPECT_NE(r.reportText.find("nvman: no backup is kept: none could be made beside"), std::string::npos)
+                  << what << ": " << r.reportText;
+            }
+            EXPECT_EQ(kept.size(), 0u) << what << ": the write in place left files in the rescue directory";
+          } else if (follows == Survives::BackupAside) {
+            ++workedAround;
             ASSERT_EQ(kept.size(), 1u) << what;
             EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << what;
-            EXPECT_EQ(h.dir.List(), kFiles) << what;
+            EXPECT_NE(r.reportText.find("; the file as it was is kept in " + (h.rescue.Path() / kept[0]).string()),
+                      std::string::npos)
+                << what << ": " << r.reportText;
           } else {
-            EXPECT_EQ(kept.size(), 0u) << what << ": the rescue file stayed after a save that went through";
+            ++workedAround;
+            EXPECT_EQ(kept.size(), 0u) << what;
+            EXPECT_EQ(r.reportText.find("in place"), std::string::npos) << what << ": " << r.reportText;
+          }
+          if (road.keepsBackup && follows != Survives::BackupAside && expected != kFiles) {
             EXPECT_EQ(h.dir.Read(road.file + ".bak"), OldControlFile()) << what;
           }
+          EXPECT_EQ(h.dir.List(), expected) << what;
           continue;
         }
         EXPECT_EQ(r.status, 1) << what;
@@ -183,9 +220,9 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveFailingInTurn) {
     }
   }
   RecordProperty("faults_injected", injected + retried);
-  std::printf("[ faults   ] %d failing calls injected into saves, each survived (%d by writing in place); "
-              "%d interrupted writes retried\n",
-              injected, inPlace, retried);
+  std::printf("[ faults   ] %d failing calls injected into saves, each survived (%d by writing in place, %d worked "
+              "around); %d interrupted writes retried\n",
+              injected, inPlace, workedAround, retried);
 }
 
 TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
@@ -210,10 +247,25 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
     }
   }
   ASSERT_GT(firstInPlace, 0u);
-  // The rescue file is written first, then the file is opened to be written in place.
-  std::size_t firstOpen = firstInPlace;
-  while (firstOpen < counted.calls.size() && counted.calls[firstOpen].step != test::FaultyFiles::Step::Open) ++firstOpen;
-  ASSERT_LT(firstOpen, counted.calls.size());
+  // In turn: the rescue file, a copy of the old file as the backup (the first
+  // one, a second name of the file, would be written over with it), the note
+  // of the write, the write in place. Each call belongs to the file it follows.
+  enum class Part { Rescue, Backup, Note, Write };
+  std::vector<Part> parts(counted.calls.size(), Part::Rescue);
+  Part part = Part::Rescue;
+  for (std::size_t i = firstInPlace; i < counted.calls.size(); ++i) {
+    const test::FaultyFiles::Call& c = counted.calls[i];
+    if (c.step == test::FaultyFiles::Step::Create) {
+      part = c.name == "nvman-NORVA.CTL-XXXXXX"              ? Part::Rescue
+             : c.name == ".NORVA.CTL.bak.nvman-XXXXXX"       ? Part::Backup
+             : c.name == "nvman-NORVA.CTL.in-place-XXXXXX"   ? Part::Note
+                                                             : part;
+    }
+    if (c.step == test::FaultyFiles::Step::Open) part = Part::Write;
+    parts[i] = part;
+  }
+  ASSERT_EQ(parts.back(), Part::Write);
+  const std::vector<std::string> withBackup = {"NORVA.CTL", "NORVA.CTL.bak", "NVM.CFG", "QUICKCFG.DAT"};
   int injected = 0;
   for (std::size_t at = firstInPlace; at < counted.calls.size(); ++at) {
     for (int error : ErrorsFor(counted.calls[at].step)) {
@@ -226,85 +278,66 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
       files.FailCall(static_cast<int>(at), error);
       const ProgramResult r = RunProgram("", h.screen, h.keys, files);
       ++injected;
-      EXPECT_EQ(r.status, 1) << what;
-      if (at < firstOpen) {
-        // The rescue file could not be made: the file is not touched at all.
-        EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
-        EXPECT_EQ(h.rescue.List().size(), 0u) << what;
-        EXPECT_NE(r.errorText.find("so it was not written in place either"), std::string::npos) << r.errorText;
-        continue;
-      }
-      // Whatever the file holds now, the old one and the new text are both kept.
-      EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
       const std::vector<std::string> kept = h.rescue.List();
-      ASSERT_EQ(kept.size(), 1u) << what;
-      EXPECT_EQ(h.rescue.Read(kept[0]), saved) << what;
-      EXPECT_NE(r.errorText.find("the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string()),
-                std::string::npos)
-          << what << ": " << r.errorText;
-      EXPECT_EQ(h.dir.List(), (std::vector<std::string>{"NORVA.CTL", "NORVA.CTL.bak", "NVM.CFG", "QUICKCFG.DAT"}))
-          << what;
+      switch (parts[at]) {
+        case Part::Rescue:
+          // The rescue file could not be made: the file is not touched at all.
+          EXPECT_EQ(r.status, 1) << what;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
+          EXPECT_EQ(kept.size(), 0u) << what;
+          EXPECT_NE(r.errorText.find("so it was not written in place either"), std::string::npos) << r.errorText;
+          break;
+        case Part::Backup:
+          if (counted.calls[at].step == test::FaultyFiles::Step::Mode) {
+            // The copy keeps the mode it was made with.
+            EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
+            EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
+            EXPECT_EQ(h.dir.List(), withBackup) << what;
+          } else {
+            // No copy beside it: the old text went to the rescue directory
+            // for the write, and holds nothing that needs keeping after it.
+            EXPECT_EQ(r.status, 0) << what << ": " << r.errorText;
+            EXPECT_EQ(h.dir.List(), kFiles) << what;
+            EXPECT_NE(r.reportText.find("nvman: no backup is kept"), std::string::npos) << what << r.reportText;
+          }
+          EXPECT_EQ(h.dir.Read("NORVA.CTL"), saved) << what;
+          EXPECT_EQ(kept.size(), 0u) << what;
+          break;
+        case Part::Note:
+          // No note of the write could be kept: the file is not touched.
+          EXPECT_EQ(r.status, 1) << what;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile()) << what;
+          EXPECT_NE(r.errorText.find("no note of a write in place could be kept"), std::string::npos) << r.errorText;
+          ASSERT_EQ(kept.size(), 1u) << what;
+          EXPECT_EQ(h.rescue.Read(kept[0]), saved) << what;
+          EXPECT_EQ(h.dir.List(), withBackup) << what;
+          break;
+        case Part::Write: {
+          // Whatever the file holds now, the old one and the new text are both
+          // kept, and once the file was touched the note stays for the next start.
+          EXPECT_EQ(r.status, 1) << what;
+          EXPECT_EQ(h.dir.Read("NORVA.CTL.bak"), OldControlFile()) << what;
+          const bool touched = counted.calls[at].step != test::FaultyFiles::Step::Open;
+          ASSERT_EQ(kept.size(), touched ? 2u : 1u) << what;
+          const std::string rescue = kept[0].find(".in-place-") == std::string::npos ? kept[0] : kept[1];
+          EXPECT_EQ(h.rescue.Read(rescue), saved) << what;
+          EXPECT_NE(r.errorText.find("the text that was to be saved is in " + (h.rescue.Path() / rescue).string()),
+                    std::string::npos)
+              << what << ": " << r.errorText;
+          EXPECT_EQ(r.errorText.find("nvman will not start on it again") != std::string::npos, touched)
+              << what << ": " << r.errorText;
+          EXPECT_EQ(h.dir.List(), withBackup) << what;
+          break;
+        }
+      }
     }
   }
   std::printf("[ faults   ] %d failing calls injected into saves in place, nothing lost\n", injected);
 }
 
-// What a child process reports of its run of the program.
-struct ChildRun {
-  bool skipped = false;
-  std::string skipReason;
-  ProgramResult result;
-};
-
-// Runs body in a child process and brings its result back; for the cases that
-// change the process itself (its user, its limits).
-ChildRun RunInChild(const std::function<ChildRun()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    ChildRun run;
-    try {
-      run = body();
-    } catch (const std::exception& e) {
-      run.skipped = true;
-      run.skipReason = std::string("the child failed: ") + e.what();
-    }
-    std::string out = (run.skipped ? "S" : "R") + std::to_string(run.result.status) + "\n" +
-                      (run.skipped ? run.skipReason : run.result.errorText) + '\0' + run.result.reportText;
-    for (std::size_t done = 0; done < out.size();) {
-      const ssize_t n = ::write(pipeFds[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string in;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) in.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ChildRun run;
-  if (in.empty()) throw std::runtime_error("the child reported nothing");
-  const std::size_t nl = in.find('\n');
-  run.skipped = in[0] == 'S';
-  run.result.status = std::stoi(in.substr(1, nl - 1));
-  const std::size_t nul = in.find('\0', nl);
-  (run.skipped ? run.skipReason : run.result.errorText) = in.substr(nl + 1, nul - nl - 1);
-  if (nul != std::string::npos) run.result.reportText = in.substr(nul + 1);
-  return run;
-}
-
-// Permissions do not stop root; the child then runs as the unprivileged user
-// "nobody" (65534), for whom they do. False when it cannot give up root.
-bool BecomeUnprivileged() {
-  if (::geteuid() != 0) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() != 0;
-}
+using test::BecomeUnprivileged;
+using test::ChildRun;
+using test::RunInChild;
 
 void ChmodOrThrow(const std::filesystem::path& p, mode_t mode) {
   if (::chmod(p.c_str(), mode) != 0) throw std::runtime_error("chmod " + p.string());
@@ -374,11 +407,13 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
             << c.name << ": " << run.result.reportText;
         const std::vector<std::string> kept = h.rescue.List();
         if (c.expect == Expect::InPlaceBackupAside) {
+          // The old text was kept in the rescue directory while the file was
+          // written; it held nothing Save leaves out, so nothing stays there.
           EXPECT_EQ(h.dir.List(), kFiles) << c.name;
-          ASSERT_EQ(kept.size(), 1u) << c.name << ": only the backup stays in the rescue directory";
-          EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile()) << c.name;
-          EXPECT_NE(run.result.reportText.find("nvman: the file as it was is kept in " +
-                                               (h.rescue.Path() / kept[0]).string() + "\n"),
+          EXPECT_EQ(kept, std::vector<std::string>{}) << c.name << ": left in the rescue directory";
+          EXPECT_NE(run.result.reportText.find("nvman: no backup is kept: none could be made beside NORVA.CTL "
+                                               "(NORVA.CTL.bak: no file may be created beside it), and the file "
+                                               "as it was held nothing that Save leaves out\n"),
                     std::string::npos)
               << run.result.reportText;
         } else {
@@ -420,6 +455,22 @@ TEST(SaveFaultsTest, AWriteProtectedFileIsNotReplacedEvenByRoot) {
       EXPECT_NE(RescuedText(h, r.errorText).find("\r\nNODE 2:280/1 280/1.1\r\n"), std::string::npos);
     }
   }
+}
+
+TEST(SaveFaultsTest, TheRescueDirectorysNameIsShownAsPrintableText) {
+  // TMPDIR comes from outside: a name holding control bytes must not act on the terminal.
+  test::ProgramHarness h;
+  GiveFiles(h);
+  const std::filesystem::path hostile = h.rescue.Path() / "tmp\x1b]0;owned\x07\x1b[2J";
+  std::filesystem::create_directory(hostile);
+  ChmodOrThrow(h.dir.Path() / "NORVA.CTL", 0444);
+  h.Keys({'E', key::Enter});
+  DirectoryFileSystem files(h.dir.Path(), hostile);
+  const ProgramResult r = RunProgram("", h.screen, h.keys, files);
+  EXPECT_EQ(r.status, 1);
+  const std::string shown = h.rescue.Path().string() + "/tmp\\x1B]0;owned\\x07\\x1B[2J/nvman-NORVA.CTL-";
+  EXPECT_NE(r.errorText.find("; the text that was to be saved is in " + shown), std::string::npos) << r.errorText;
+  for (char c : r.errorText) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(c);
 }
 
 TEST(SaveFaultsTest, AFileSizeLimitStopsTheSaveHalfway) {
@@ -507,7 +558,7 @@ TEST(SaveFaultsTest, ATruncatedQuickCfgAtSavingGivesZerosForWhatIsMissing) {
   }
 }
 
-TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndNothingIsWritten) {
+TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndKeepsTheSession) {
   // (A QUICKCFG.DAT that vanished is covered with the other save tests.)
   test::ProgramHarness h;
   GiveFiles(h);
@@ -519,7 +570,13 @@ TEST(SaveFaultsTest, AQuickCfgThatCannotBeReadAtSavingEndsTheProgramAndNothingIs
   });
   const ProgramResult r = RunProgram("", h.screen, keys, h.files);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (it is a directory)");
+  const std::vector<std::string> kept = h.rescue.List();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(r.errorText, "QUICKCFG.DAT: could not be read (it is a directory); NORVA.CTL was not saved; the text "
+                         "that was to be saved is in " + (h.rescue.Path() / kept[0]).string() +
+                         ", with the NODE line of NORVA.CTL as nvman read it");
+  // The file as the Save would have written it, its NODE line as read.
+  EXPECT_EQ(h.rescue.Read(kept[0]), OldControlFile());
   EXPECT_EQ(h.dir.Read("NORVA.CTL"), OldControlFile());
   EXPECT_EQ(h.dir.List(), kFiles);
 }

@@ -1,0 +1,116 @@
+#include "platform/file_route.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace nv {
+namespace {
+
+// More links than this on the way is a loop, as the kernel counts.
+constexpr int kMostLinks = 40;
+
+// The text of the link name in directory; false with errno set when it cannot be read.
+bool ReadLink(int directory, const std::string& name, std::size_t sizeHint, std::string& text) {
+  std::size_t size = sizeHint + 1 < 256 ? 256 : sizeHint + 1;
+  for (;;) {
+    text.assign(size, '\0');
+    const ssize_t got = ::readlinkat(directory, name.c_str(), text.data(), size);
+    if (got < 0) return false;
+    if (static_cast<std::size_t>(got) < size) {
+      text.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    size *= 2;  // cut short: the link grew since it was looked at
+  }
+}
+
+}  // namespace
+
+void Descriptor::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+Descriptor OpenDirectory(int at, const std::string& path) {
+  Descriptor d(::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!d.Valid() && errno == EACCES) d.Reset(::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return d;
+}
+
+bool NamesIn(int directory, std::vector<std::string>& names) {
+  names.clear();
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return false;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  return true;
+}
+
+int FollowName(int start, const std::string& name, Route& route) {
+  route = Route{};
+  int directory = start;
+  Descriptor held;
+  std::string current = name;
+  auto end = [&](bool exists, const struct stat& st) {
+    route.exists = exists;
+    route.st = st;
+    route.way.name = current;
+    route.directory = directory;
+    struct stat dir {};
+    if (directory >= 0 && ::fstat(directory, &dir) == 0) {
+      route.way.directoryDevice = static_cast<std::uint64_t>(dir.st_dev);
+      route.way.directoryInode = static_cast<std::uint64_t>(dir.st_ino);
+    }
+    route.heldDirectory = std::move(held);
+    return 0;
+  };
+  for (int hop = 0;; ++hop) {
+    struct stat st {};
+    if (::fstatat(directory, current.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return errno;
+      return end(false, {});
+    }
+    if (!S_ISLNK(st.st_mode)) return end(true, st);
+    if (hop == kMostLinks) return ELOOP;
+    std::string text;
+    if (!ReadLink(directory, current, static_cast<std::size_t>(st.st_size), text)) return errno;
+    if (text.empty()) return ENOENT;
+    route.way.links.push_back(text);
+    // The link's text is a directory part, then the name of the next step.
+    const std::size_t slash = text.find_last_of('/');
+    std::string directoryPart = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+    std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") {
+      // A link to a directory: the route ends at the directory itself.
+      directoryPart = text;
+      last.assign(1, '.');
+    }
+    if (!directoryPart.empty()) {
+      Descriptor next = OpenDirectory(text[0] == '/' ? AT_FDCWD : directory, directoryPart);
+      if (!next.Valid()) {
+        if (errno != ENOENT && errno != ENOTDIR) return errno;
+        // The link leads to no directory, so to no file.
+        current = last;
+        directory = -1;
+        return end(false, {});
+      }
+      held = std::move(next);
+      directory = held.Get();
+    }
+    current = last;
+  }
+}
+
+}  // namespace nv
