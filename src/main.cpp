@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "builtin_help.h"
 #include "platform/edit_lock.h"
 #include "platform/file_system.h"
+#include "platform/printable.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const char* term = std::getenv("TERM");
+  if (const std::string problem = nv::TermProblem(term); !problem.empty()) {
+    std::cerr << "nvman: " << problem << "\n";
+    return 2;
+  }
+
   // Before the terminal is taken over: a second copy in the directory stops here.
   const nv::EditLock lock(command.directory);
   if (!lock.Held()) {
@@ -92,6 +100,8 @@ int main(int argc, char** argv) {
 
   nv::TerminalOptions terminalOptions;
   terminalOptions.charset = command.charset;
+  terminalOptions.repeat = command.repeat;
+  terminalOptions.codeset = nv::LocaleCodeset();  // which characters the terminal shows
   nv::RunOptions runOptions;
   runOptions.monochrome = command.monochrome;
   runOptions.help.installedFile = InstalledHelpFile();
@@ -114,6 +124,10 @@ int main(int argc, char** argv) {
       result = {1, "", e.what(), ""};
     }
     terminal.Restore();
+  }
+  if (!nv::IsKnownTerm(term)) {
+    std::cerr << "nvman: TERM=" << nv::Printable(term) << " is a terminal nvman does not know; the screen was "
+              << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
   }
   if (endSignal == 0 && ended) {
     std::cerr << "nvman: the terminal's input has ended; nothing was saved\n";

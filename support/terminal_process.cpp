@@ -207,7 +207,7 @@ int TerminalProcess::Kill(int signal) {
 
 std::string TerminalText(const TerminalModel& terminal, int row, int col1, int col2) {
   std::string text;
-  for (int col = col1; col <= col2; ++col) AppendUtf8(text, terminal.At(row, col).ch);
+  for (int col = col1; col <= col2; ++col) AppendUtf8(text, terminal.Shown(row, col));
   return text;
 }
 

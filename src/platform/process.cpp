@@ -1,9 +1,14 @@
 #include "platform/process.h"
 
+#include "platform/glyphs.h"
+
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <system_error>
 
 namespace nv {
@@ -24,6 +29,24 @@ std::string StandardStreamProblem() {
     if (isatty(s.fd) != 1) return std::string(s.name) + " is not a terminal";
   }
   return "";
+}
+
+std::string LocaleCodeset() {
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    codeset = nl_langinfo(CODESET);
+  } else {
+    // The locale the variables name, in the order the C library reads them.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && *value != '\0') {
+        codeset = CodesetOfLocaleName(value);
+        break;
+      }
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+  return codeset;
 }
 
 }  // namespace nv

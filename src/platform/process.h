@@ -1,5 +1,5 @@
 // What the program learns about its own process before it starts: where its
-// executable lies, and whether it was given a terminal.
+// executable lies, whether it was given a terminal, and the locale's codeset.
 #pragma once
 
 #include <filesystem>
@@ -15,5 +15,10 @@ std::filesystem::path ExecutablePath();
 // is closed", "standard output is not a terminal"); empty when both are
 // terminals. Opens nothing, so that a closed descriptor stays closed.
 std::string StandardStreamProblem();
+
+// The codeset of the locale the environment sets for LC_CTYPE
+// (nl_langinfo(CODESET)); where that locale is not installed, the codeset its
+// name gives ("de_DE.ISO-8859-1"). The program's own locale stays "C".
+std::string LocaleCodeset();
 
 }  // namespace nv

@@ -15,7 +15,8 @@ struct CommandLine {
   bool version = false;
   bool monochrome = false;  // -m, --mono: as the DOS argument M
   bool print = false;       // --print: show the settings without a terminal
-  std::optional<Charset> charset;  // --cp437, --utf8; the last one given counts
+  std::optional<Charset> charset;  // --charset, --cp437, --utf8; the last one given counts
+  bool repeat = true;              // false: --no-rep
   std::string directory = ".";     // -d, --dir: where the data files are
   // The words that are not options, joined by blanks, as DOS would pass them.
   std::string dosLine;

@@ -305,15 +305,23 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     bool extendedMoves;
     bool eraseChars = true;
     bool insideTmux = false;
+    bool repeat = false;
   };
   const std::vector<TermCase> cases = {
-      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"xterm", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"XTerm-direct", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true, false},
+      {"st-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"vte-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"mlterm", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"xterm-kitty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"rxvt-unicode-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
       {"tmux-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
       {"screen", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
       {"screen.xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
       {"screen-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true},
       {"putty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
-      {"", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
       {"linux", Charset::Utf8, ColourDepth::Eight, CursorStyle::LinuxConsole, true},
       {"linux-16color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::LinuxConsole, true},
       {"vt100", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
@@ -323,7 +331,10 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
       {"pcansi-25", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
       {"scoansi", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
       {"syncterm", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
-      {"ansi-generic", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      // Names no profile knows get the plain ANSI profile, without CP437.
+      {"ansi-generic", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"vt52", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
   };
   for (const TermCase& c : cases) {
     const TerminalProfile p = ProfileForTerm(c.term, c.insideTmux);
@@ -332,6 +343,7 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     EXPECT_EQ(p.colours, c.colours) << c.term;
     EXPECT_EQ(p.cursorStyle, c.cursor) << c.term;
     EXPECT_EQ(p.extendedMoves, c.extendedMoves) << c.term;
+    EXPECT_EQ(p.repeat, c.repeat) << c.term << (c.insideTmux ? " inside tmux" : "");
   }
 }
 
