@@ -16,7 +16,16 @@ std::string Summary(const CommandLine& c) {
   if (c.version) s += "version ";
   if (c.monochrome) s += "mono ";
   if (c.print) s += "print ";
-  if (c.charset) s += *c.charset == Charset::Cp437 ? "cp437 " : "utf8 ";
+  if (c.charset) {
+    switch (*c.charset) {
+      case Charset::Utf8: s += "utf8 "; break;
+      case Charset::Cp437: s += "cp437 "; break;
+      case Charset::Cp437NoC1: s += "cp437-no-c1 "; break;
+      case Charset::Vt100: s += "vt100 "; break;
+      case Charset::Ascii: s += "ascii "; break;
+    }
+  }
+  if (!c.repeat) s += "no-rep ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
 }
@@ -39,6 +48,15 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--utf8"}, "utf8 dir=. dos=\"\""},
       {{"--cp437", "--utf8"}, "utf8 dir=. dos=\"\""},  // the last one counts
       {{"--utf8", "--cp437"}, "cp437 dir=. dos=\"\""},
+      {{"--charset=utf8"}, "utf8 dir=. dos=\"\""},
+      {{"--charset=cp437"}, "cp437 dir=. dos=\"\""},
+      {{"--charset=vt100"}, "vt100 dir=. dos=\"\""},
+      {{"--charset", "ascii"}, "ascii dir=. dos=\"\""},
+      {{"--charset=ASCII"}, "ascii dir=. dos=\"\""},
+      {{"--charset=vt100", "--utf8"}, "utf8 dir=. dos=\"\""},
+      {{"--cp437", "--charset=vt100"}, "vt100 dir=. dos=\"\""},
+      {{"--no-rep"}, "no-rep dir=. dos=\"\""},
+      {{"--no-rep", "--charset=ascii", "M"}, "ascii no-rep dir=. dos=\"M\""},
       {{"-d", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
       {{"-d/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
       {{"--dir", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
@@ -68,6 +86,11 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"-m", "--dir"}, "error: option '--dir' needs a directory"},
       {{"--help=yes"}, "error: option '--help' takes no value"},
       {{"--mono=1"}, "error: option '--mono' takes no value"},
+      {{"--charset=latin1"}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not 'latin1'"},
+      {{"--charset="}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not ''"},
+      {{"--charset=\x1b[2J"}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not '\\x1B[2J'"},
+      {{"--charset"}, "error: option '--charset' needs a value: utf8, cp437, vt100 or ascii"},
+      {{"--no-rep=yes"}, "error: option '--no-rep' takes no value"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -78,7 +101,7 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
 
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "-h, --help",
+  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--charset=SET", "--cp437", "--utf8", "--no-rep", "--print", "-h, --help",
                              "-V, --version", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
