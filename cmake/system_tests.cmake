@@ -15,8 +15,10 @@ target_link_libraries(nv_test_support PUBLIC util)
 # tools/deps.sh tests installs them, and a test whose program is missing fails
 # rather than skips.
 add_test(NAME e2e_journeys COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:nvman>)
+# The same under LANG=C in a UTF-8 tmux: the lines through the VT100 set.
+add_test(NAME e2e_journeys_lang_c COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --lang C $<TARGET_FILE:nvman>)
 # The journeys time a few answers; other tests running beside them would skew that.
-set_tests_properties(e2e_journeys PROPERTIES RUN_SERIAL ON TIMEOUT 600)
+set_tests_properties(e2e_journeys e2e_journeys_lang_c PROPERTIES RUN_SERIAL ON TIMEOUT 600)
 
 # The screen writer's streams rendered by pyte, and drawn in a real xterm
 # with REP and without (tests/terminals).
