@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -118,6 +119,11 @@ int Run(int argc, char** argv) {
     std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
+  const char* term = std::getenv("TERM");
+  if (const std::string problem = nv::TermProblem(term); !problem.empty()) {
+    std::cerr << "nvman: " << problem << "\n";
+    return 2;
+  }
   nv::DirectoryFileSystem files(command.directory);
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
@@ -140,6 +146,8 @@ int Run(int argc, char** argv) {
 
   nv::TerminalOptions terminalOptions;
   terminalOptions.charset = command.charset;
+  terminalOptions.repeat = command.repeat;
+  terminalOptions.codeset = nv::LocaleCodeset();  // which characters the terminal shows
   nv::RunOptions runOptions;
   runOptions.monochrome = command.monochrome;
   runOptions.help.installedFile = InstalledHelpFile();
@@ -167,6 +175,10 @@ int Run(int argc, char** argv) {
       result = {1, "", nv::ErrorText(e), ""};
     }
     terminal.Restore();
+  }
+  if (!nv::IsKnownTerm(term)) {
+    std::cerr << "nvman: TERM=" << nv::Printable(term) << " is a terminal nvman does not know; the screen was "
+              << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
   }
   if (endSignal == 0 && ended) {
     std::cerr << "nvman: the terminal's input has ended; nothing was saved\n";

@@ -38,11 +38,17 @@ std::string Hex(unsigned value) {
 
 }  // namespace
 
-TerminalModel::TerminalModel(Charset charset, int rows, int cols)
-    : charset_(charset), rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
+TerminalModel::TerminalModel(Charset charset, int rows, int cols, Codeset letters)
+    : charset_(charset), letters_(letters), rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
 
 void TerminalModel::Feed(std::string_view bytes) {
   for (unsigned char b : bytes) {
+    const bool eightBit = charset_ == Charset::Vt100 || charset_ == Charset::Ascii;
+    // Anything but a character, or the REP right behind one, ends what REP may repeat.
+    if ((state_ == State::Ground && b < 0x20 && b != 0x1B) || (state_ == State::Escape && b != '[') ||
+        (state_ == State::CsiParams && b >= 0x40 && b <= 0x7E && b != 'b')) {
+      afterChar_ = false;
+    }
     switch (state_) {
       case State::Utf8:
         if ((b & 0xC0) != 0x80) {
@@ -70,9 +76,23 @@ void TerminalModel::Feed(std::string_view bytes) {
           state_ = State::Ground;
           if (row_ == 1) Error("reverse index at the top scrolls");
           row_ = std::max(1, row_ - 1);
+        } else if ((b == '(' || b == ')') && eightBit) {
+          designated_ = static_cast<char>(b);
+          state_ = State::Designate;
         } else {
           Error("unknown escape sequence ESC " + std::string(1, static_cast<char>(b)));
           state_ = State::Ground;
+        }
+        continue;
+      case State::Designate:
+        ++sequences_;
+        state_ = State::Ground;
+        if (b == '0' && designated_ == ')') {
+          g1Lines_ = true;
+        } else if (b == 'B') {
+          if (designated_ == ')') g1Lines_ = false;
+        } else {
+          Error("unexpected designation ESC " + std::string(1, designated_) + static_cast<char>(b));
         }
         continue;
       case State::CsiParams:
@@ -104,8 +124,15 @@ void TerminalModel::Feed(std::string_view bytes) {
       col_ = std::max(1, col_ - 1);
     } else if (b == '\a') {
       ++bells_;
+    } else if ((b == 0x0E || b == 0x0F) && charset_ == Charset::Vt100) {
+      shifted_ = b == 0x0E;
     } else if (b < 0x20 || b == 0x7F) {
       Error("raw control byte " + Hex(b));
+    } else if (eightBit && b >= 0x80) {
+      if (charset_ == Charset::Ascii) Error("byte " + Hex(b) + " above ASCII");
+      if (b < 0xA0) Error("C1 control byte " + Hex(b));
+      if (shifted_) Error("letter " + Hex(b) + " sent with the line-drawing set shifted in");
+      Print(b);
     } else if (charset_ != Charset::Utf8 || b < 0x80) {
       Print(b);
     } else if ((b & 0xE0) == 0xC0) {
@@ -122,13 +149,33 @@ void TerminalModel::Feed(std::string_view bytes) {
   }
 }
 
+char32_t TerminalModel::Shown(int row, int col) const {
+  const Cell& cell = At(row, col);
+  if (cell.lines) {
+    // The VT100 line-drawing set, 5Fh to 7Eh.
+    static const char32_t kLines[] = U" ◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+    return kLines[cell.ch - 0x5F];
+  }
+  if (charset_ == Charset::Vt100 && cell.ch >= 0xA0 && cell.ch <= 0xFF) {
+    return CodesetToUnicode(letters_, static_cast<std::uint8_t>(cell.ch));
+  }
+  return cell.ch;
+}
+
 void TerminalModel::Print(char32_t ch) {
   if (charset_ == Charset::Utf8 && ch >= 0x80 && ch < 0xA0) Error("C1 control character " + Hex(ch));
-  if (col_ == cols_ && autowrap_) Error("wrote the last column with autowrap on");
   Cell cell = pen_;
   cell.ch = ch;
+  cell.lines = shifted_ && g1Lines_ && ch >= 0x5F && ch <= 0x7E;
+  Put(cell);
+}
+
+void TerminalModel::Put(const Cell& cell) {
+  if (col_ == cols_ && autowrap_) Error("wrote the last column with autowrap on");
   cells_[(row_ - 1) * cols_ + (col_ - 1)] = cell;
   if (col_ < cols_) ++col_;
+  lastChar_ = cell;
+  afterChar_ = true;
 }
 
 void TerminalModel::Csi(std::string_view params, std::string_view intermediates, char final) {
@@ -186,6 +233,17 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
       return;
     }
     case 'm': return Sgr(n);
+    case 'b': {
+      // REP: the character just printed, again, in the colours now in force.
+      ++repeats_;
+      if (!afterChar_) return Error("REP that does not follow a character");
+      Cell cell = lastChar_;
+      const Cell pen = pen_;
+      cell.fg = pen.fg, cell.bg = pen.bg, cell.bold = pen.bold, cell.blink = pen.blink;
+      for (int i = Arg(n, 0, 1); i > 0; --i) Put(cell);
+      afterChar_ = false;
+      return;
+    }
     default: Error("unknown control sequence CSI " + std::string(params) + final);
   }
 }
@@ -236,11 +294,12 @@ void TerminalModel::Sgr(const std::vector<int>& params) {
       // A character in its background colour shows nothing: it may be sent as a blank.
       const bool invisible = fgPc == bgPc;
       const bool blank = want.ch == 0 || want.ch == ' ' || invisible;
-      const char32_t glyph = charset_ == Charset::Utf8
-                                 ? Cp437ToUnicode(want.ch)
-                                 : static_cast<unsigned char>(GlyphBytes(want.ch, charset_)[0]);
-      if (got.ch != glyph && !(invisible && got.ch == U' ')) {
-        fault(row, col, "glyph " + Hex(got.ch) + " for CP437 " + Hex(want.ch));
+      const Glyph& sent = GlyphFor(want.ch, charset_, letters_);
+      const char32_t glyph =
+          charset_ == Charset::Utf8 ? Cp437ToUnicode(want.ch) : static_cast<unsigned char>(sent.bytes[0]);
+      const bool lines = sent.shift == Shift::Lines;
+      if ((got.ch != glyph || got.lines != lines) && !(invisible && got.ch == U' ')) {
+        fault(row, col, "glyph " + Hex(got.ch) + (got.lines ? " (line drawing)" : "") + " for CP437 " + Hex(want.ch));
       }
       const int fgWant = kAnsi[fgPc & 7] + (fgPc & 8), bgWant = kAnsi[bgPc & 7] + (bgPc & 8);
       int fgGot = got.fg, bgGot = got.bg;

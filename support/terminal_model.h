@@ -1,8 +1,11 @@
 // A model of a VT-like terminal, just large enough to read back what the
-// screen writer sends: printable text (UTF-8 or raw CP437), CR, LF, BS, BEL,
-// RI, the keypad modes, and the CSI sequences CUP, CUU, CUD, CUF, CUB, CHA,
-// ECH, ED, SGR, the private modes and the cursor looks. Anything else it meets is an error, so
-// that a test sees every byte the writer should not have sent.
+// screen writer sends: printable text (UTF-8, raw CP437, or 8-bit bytes with
+// the VT100 line-drawing set as G1 and SO/SI), CR, LF, BS, BEL, RI, the keypad
+// modes, and the CSI sequences CUP, CUU, CUD, CUF, CUB, CHA, ECH, ED, SGR, REP,
+// the private modes and the cursor looks. Anything else it meets is an error,
+// so that a test sees every byte the writer should not have sent; so is a REP
+// that does not follow a character at once, and a letter above 7Eh sent
+// shifted out.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,13 +27,17 @@ class TerminalModel {
     int bg = -1;
     bool bold = false;
     bool blink = false;
+    bool lines = false;  // drawn from the line-drawing set (ch is the byte sent)
   };
 
-  explicit TerminalModel(Charset charset = Charset::Utf8, int rows = 25, int cols = 80);
+  explicit TerminalModel(Charset charset = Charset::Utf8, int rows = 25, int cols = 80,
+                         Codeset letters = Codeset::Ascii);
 
   void Feed(std::string_view bytes);
 
   const Cell& At(int row, int col) const { return cells_[(row - 1) * cols_ + (col - 1)]; }
+  // What a cell shows, in Unicode: a line-drawing glyph, a letter of the codeset.
+  char32_t Shown(int row, int col) const;
   int Row() const { return row_; }
   int Col() const { return col_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -42,6 +49,9 @@ class TerminalModel {
   bool KeypadApplication() const { return keypadApplication_; }          // DECKPAM
   int Bells() const { return bells_; }
   int Sequences() const { return sequences_; }
+  int Repeats() const { return repeats_; }       // REP sequences
+  bool ShiftedOut() const { return shifted_; }   // SO in force
+  bool LinesAsG1() const { return g1Lines_; }    // ESC ) 0 was sent
   const std::vector<std::string>& Errors() const { return errors_; }
 
   // The 80 x 25 cells at the top left show page as the writer draws it with
@@ -52,11 +62,13 @@ class TerminalModel {
 
  private:
   void Print(char32_t ch);
+  void Put(const Cell& cell);
   void Csi(std::string_view params, std::string_view intermediates, char final);
   void Sgr(const std::vector<int>& params);
   void Error(const std::string& what) { errors_.push_back(what); }
 
   Charset charset_;
+  Codeset letters_;
   int rows_, cols_;
   std::vector<Cell> cells_;
   Cell pen_;
@@ -70,10 +82,16 @@ class TerminalModel {
   bool keypadApplication_ = false;
   int bells_ = 0;
   int sequences_ = 0;
+  int repeats_ = 0;
+  bool shifted_ = false;
+  bool g1Lines_ = false;
+  bool afterChar_ = false;  // the last thing received was a printed character
+  Cell lastChar_;
   std::vector<std::string> errors_;
 
   // Parser state
-  enum class State { Ground, Escape, CsiParams, Utf8 } state_ = State::Ground;
+  enum class State { Ground, Escape, Designate, CsiParams, Utf8 } state_ = State::Ground;
+  char designated_ = 0;  // '(' for G0, ')' for G1
   std::string params_, intermediates_;
   char32_t utf8Code_ = 0;
   int utf8Left_ = 0;

@@ -39,17 +39,21 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // The environment of the child: this one with the terminal's settings.
-std::vector<std::string> ChildEnvironment(const std::string& term) {
+std::vector<std::string> ChildEnvironment(const TerminalProcess::Options& o) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (name == "TERM" || name == "LANG" || name == "LC_ALL" || name == "ESCDELAY" || name == "TMUX") continue;
+    if (name == "TERM" || name == "LANG" || name == "LC_ALL" || name == "LC_CTYPE" || name == "ESCDELAY" ||
+        name == "TMUX" || name == "STY") {
+      continue;
+    }
     env.push_back(entry);
   }
-  env.push_back("TERM=" + term);
-  env.push_back("LANG=C.UTF-8");
+  if (o.term) env.push_back("TERM=" + *o.term);
+  env.push_back("LANG=" + o.lang);
   env.push_back("ESCDELAY=25");
+  env.insert(env.end(), o.environment.begin(), o.environment.end());
   return env;
 }
 
@@ -61,7 +65,7 @@ int ExitCode(int waitStatus) {
   return -1;
 }
 
-TerminalProcess::TerminalProcess(Options o) : model_(o.charset) {
+TerminalProcess::TerminalProcess(Options o) : model_(o.charset, 25, 80, o.letters) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -76,7 +80,7 @@ TerminalProcess::TerminalProcess(Options o) : model_(o.charset) {
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings = ChildEnvironment(o.term);
+  std::vector<std::string> envStrings = ChildEnvironment(o);
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -207,7 +211,7 @@ int TerminalProcess::Kill(int signal) {
 
 std::string TerminalText(const TerminalModel& terminal, int row, int col1, int col2) {
   std::string text;
-  for (int col = col1; col <= col2; ++col) AppendUtf8(text, terminal.At(row, col).ch);
+  for (int col = col1; col <= col2; ++col) AppendUtf8(text, terminal.Shown(row, col));
   return text;
 }
 

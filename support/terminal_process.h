@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ class TerminalProcess {
     std::filesystem::path directory;  // the working directory
     Stream in = Stream::Terminal;
     Stream out = Stream::Terminal;    // standard error is always a pipe
-    std::string term = "xterm-256color";
+    std::optional<std::string> term = "xterm-256color";  // nullopt: TERM is not set
+    std::string lang = "C.UTF-8";                          // LANG
+    std::vector<std::string> environment;                  // more NAME=value
     Charset charset = Charset::Utf8;  // how the model reads the terminal's bytes
+    Codeset letters = Codeset::Ascii;
   };
 
   explicit TerminalProcess(Options options);

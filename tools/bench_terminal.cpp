@@ -19,9 +19,11 @@
 // bytes nvman sends for 10,000 Downs queued at the end of the settings menu,
 // every one refused.
 //
-// Usage: bench_terminal [-v] [--cp437] [--no-flood] [path to nvman]
+// Usage: bench_terminal [-v] [--cp437] [--no-rep] [--no-flood] [path to nvman]
 // (default: the nvman beside this tool). -v also prints the bytes of every
 // step; --cp437 runs nvman --cp437, whose glyphs are one byte each;
+// --no-rep runs nvman --no-rep (by default xterm gets REP, and the figures of
+// the same session without it are printed beside);
 // --no-flood leaves out the invented-key floods (they take a while).
 #include <fcntl.h>
 #include <poll.h>
@@ -334,14 +336,95 @@ std::string Visible(const std::string& bytes) {
   return out;
 }
 
+// What one run of the session sent, step by step.
+struct SessionRun {
+  std::vector<std::size_t> bytes;  // a figure a step
+  bool ended = false;              // nvman ended normally
+};
+
+// Runs the session on a pseudo-terminal with nvman and the given options;
+// prints the table of its steps when print is set.
+SessionRun RunSession(const std::string& nvman, const fs::path& dir, const fs::path& headless,
+                      const std::vector<std::string>& options, bool oneByteGlyphs, bool print, bool verbose) {
+  SessionRun run;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  std::vector<std::string> args{nvman};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) {
+    std::perror("forkpty");
+    return run;
+  }
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("TMUX");
+    unsetenv("STY");
+    unsetenv("ESCDELAY");
+    execv(nvman.c_str(), argv.data());
+    _exit(127);
+  }
+
+  const std::vector<Step> steps = Session();
+  if (print) std::printf("%-3s %-34s %7s %8s %6s %9s\n", "", "step", "bytes", "content", "ratio", "at 9600");
+  bool ended = false;
+  nv::TextScreen::Page previous{};
+  for (std::size_t i = 0; i < steps.size() && !ended; ++i) {
+    const Step& step = steps[i];
+    if (!step.bytes.empty() && write(master, step.bytes.data(), step.bytes.size()) < 0) break;
+    const std::string out = Collect(master, ended);
+    run.bytes.push_back(out.size());
+    if (!print) continue;
+    const nv::TextScreen::Page screen = HeadlessScreen(headless, steps, i);
+    const std::size_t content = ContentBytes(i == 0 ? nullptr : &previous, screen, oneByteGlyphs);
+    previous = screen;
+    char ratio[16] = "-";
+    if (content > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(out.size()) / static_cast<double>(content));
+    }
+    std::printf("%-3zu %-34s %7zu %8zu %6s %8.2fs\n", i, step.name.c_str(), out.size(), content, ratio,
+                static_cast<double>(out.size()) / kBytesPerSecond);
+    if (verbose) std::printf("      %s\n", Visible(out).c_str());
+  }
+  if (!ended) {
+    bool more = false;
+    Collect(master, more);
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// The bytes of the step whose name begins with prefix, or 0.
+std::size_t StepBytes(const SessionRun& run, const std::string& prefix) {
+  const std::vector<Step> steps = Session();
+  for (std::size_t i = 0; i < steps.size() && i < run.bytes.size(); ++i) {
+    if (steps[i].name.rfind(prefix, 0) == 0) return run.bytes[i];
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  bool verbose = false, cp437 = false, flood = true;
+  bool verbose = false, cp437 = false, flood = true, repeat = true;
   std::string nvman = DefaultNvman();
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "-v") {
       verbose = true;
     } else if (std::string(argv[i]) == "--cp437") {
       cp437 = true;
+    } else if (std::string(argv[i]) == "--no-rep") {
+      repeat = false;
     } else if (std::string(argv[i]) == "--no-flood") {
       flood = false;
     } else {
@@ -357,73 +440,52 @@ int main(int argc, char** argv) {
   const fs::path scratch = scratchTemplate;
   MakeData(scratch / "tty");
   MakeData(scratch / "headless");
+  MakeData(scratch / "plain");
 
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) {
-    std::perror("forkpty");
-    return 2;
-  }
-  if (child == 0) {
-    if (chdir((scratch / "tty").c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("TMUX");
-    unsetenv("ESCDELAY");
-    if (cp437) {
-      execl(nvman.c_str(), nvman.c_str(), "--cp437", static_cast<char*>(nullptr));
-    } else {
-      execl(nvman.c_str(), nvman.c_str(), static_cast<char*>(nullptr));
-    }
-    _exit(127);
+  std::vector<std::string> options;
+  if (cp437) options.push_back("--cp437");
+  if (!repeat) options.push_back("--no-rep");
+  std::string shown;
+  for (const std::string& o : options) shown += " " + o;
+  // REP goes to xterm only in UTF-8 (or the VT100 set): raw CP437 never repeats.
+  const bool repeats = repeat && !cp437;
+  std::printf("nvman%s on a pseudo-terminal, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8%s\n\n", shown.c_str(),
+              repeats ? " (REP)" : "");
+  const SessionRun run =
+      RunSession(nvman, scratch / "tty", scratch / "headless", options, cp437, true, verbose);
+  // The same session without REP, for the figures REP saves.
+  SessionRun plain;
+  if (repeats) {
+    std::vector<std::string> noRep = options;
+    noRep.push_back("--no-rep");
+    plain = RunSession(nvman, scratch / "plain", scratch / "headless", noRep, cp437, false, false);
   }
 
-  const std::vector<Step> steps = Session();
-  std::printf("nvman%s on a pseudo-terminal, 80 x 25, TERM=xterm-256color, LANG=C.UTF-8\n\n",
-              cp437 ? " --cp437" : "");
-  std::printf("%-3s %-34s %7s %8s %6s %9s\n", "", "step", "bytes", "content", "ratio", "at 9600");
-
-  bool ended = false;
-  std::size_t total = 0, firstScreen = 0, worstBar = 0, worstTyped = 0;
+  std::size_t total = 0, worstBar = 0, worstTyped = 0;
   double worstRatio = 0;
   std::string worstRatioStep;
-  nv::TextScreen::Page previous{};
-  for (std::size_t i = 0; i < steps.size() && !ended; ++i) {
-    const Step& step = steps[i];
-    if (!step.bytes.empty() && write(master, step.bytes.data(), step.bytes.size()) < 0) break;
-    const std::string out = Collect(master, ended);
-    const nv::TextScreen::Page screen = HeadlessScreen(scratch / "headless", steps, i);
-    const std::size_t content = ContentBytes(i == 0 ? nullptr : &previous, screen, cp437);
-    previous = screen;
-
-    total += out.size();
-    char ratio[16] = "-";
-    if (content > 0) {
-      const double r = static_cast<double>(out.size()) / static_cast<double>(content);
-      std::snprintf(ratio, sizeof ratio, "%.2f", r);
-      if (r > worstRatio) {
-        worstRatio = r;
-        worstRatioStep = step.name;
+  {
+    const std::vector<Step> steps = Session();
+    nv::TextScreen::Page previous{};
+    for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+      total += run.bytes[i];
+      const nv::TextScreen::Page screen = HeadlessScreen(scratch / "headless", steps, i);
+      const std::size_t content = ContentBytes(i == 0 ? nullptr : &previous, screen, cp437);
+      previous = screen;
+      if (content > 0) {
+        const double r = static_cast<double>(run.bytes[i]) / static_cast<double>(content);
+        if (r > worstRatio) {
+          worstRatio = r;
+          worstRatioStep = steps[i].name;
+        }
       }
+      if (steps[i].kind == Kind::MenuBar) worstBar = std::max(worstBar, run.bytes[i]);
+      if (steps[i].kind == Kind::Typed) worstTyped = std::max(worstTyped, run.bytes[i]);
     }
-    if (step.kind == Kind::Start) firstScreen = out.size();
-    if (step.kind == Kind::MenuBar && out.size() > worstBar) worstBar = out.size();
-    if (step.kind == Kind::Typed && out.size() > worstTyped) worstTyped = out.size();
-    std::printf("%-3zu %-34s %7zu %8zu %6s %8.2fs\n", i, step.name.c_str(), out.size(), content, ratio,
-                static_cast<double>(out.size()) / kBytesPerSecond);
-    if (verbose) std::printf("      %s\n", Visible(out).c_str());
   }
-  if (!ended) {
-    bool more = false;
-    Collect(master, more);
-  }
-  close(master);
-  int status = 0;
-  waitpid(child, &status, 0);
+  const std::size_t firstScreen = run.bytes.empty() ? 0 : run.bytes[0];
+  const std::size_t logPathBox = StepBytes(run, "Enter: open LogPath");
+  const std::size_t backToBar = StepBytes(run, "Esc: back to the menu bar");
 
   MakeData(scratch / "downs");
   const long queuedDowns = QueuedDownsBytes(nvman, scratch / "downs");
@@ -458,7 +520,20 @@ int main(int argc, char** argv) {
     std::printf("  %-4s %-52s %s\n", ok ? "met" : "MISS", what, figure.c_str());
     met = met && ok;
   };
-  goal("first screen at most 6000 bytes", firstScreen <= 6000, std::to_string(firstScreen));
+  if (repeats) {
+    std::size_t plainTotal = 0;
+    for (std::size_t b : plain.bytes) plainTotal += b;
+    std::printf("without REP (--no-rep): first screen %zu bytes, LogPath box %zu, back to the bar %zu, "
+                "the whole session %zu (%.1f s at 9600 baud)\n\n",
+                plain.bytes.empty() ? 0 : plain.bytes[0], StepBytes(plain, "Enter: open LogPath"),
+                StepBytes(plain, "Esc: back to the menu bar"), plainTotal,
+                static_cast<double>(plainTotal) / kBytesPerSecond);
+    goal("first screen at most 600 bytes (REP)", firstScreen <= 600, std::to_string(firstScreen));
+    goal("Enter: the LogPath box at most 600 bytes (REP)", logPathBox <= 600, std::to_string(logPathBox));
+    goal("Esc back to the menu bar at most 450 bytes (REP)", backToBar <= 450, std::to_string(backToBar));
+  } else {
+    goal("first screen at most 6000 bytes", firstScreen <= 6000, std::to_string(firstScreen));
+  }
   goal("one step of the settings-menu bar at most 60 bytes", worstBar <= 60, "worst " + std::to_string(worstBar));
   goal("one character typed in overwrite mode at most 4 bytes", worstTyped <= 4,
        "worst " + std::to_string(worstTyped));
@@ -483,8 +558,8 @@ int main(int argc, char** argv) {
       met = false;
     }
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::printf("\nnvman did not end normally (status %d)\n", status);
+  if (!run.ended || (repeats && !plain.ended)) {
+    std::printf("\nnvman did not end normally\n");
     met = false;
   }
   return met ? 0 : 1;

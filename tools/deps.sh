@@ -23,6 +23,12 @@ if [ "$want_tests" = 1 ]; then
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff-base)
   command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)
+  # The terminals nobody here wrote: pyte in Debian's python3, xterm under Xvfb.
+  { command -v /usr/bin/python3 >/dev/null 2>&1 && /usr/bin/python3 -c 'import pyte' 2>/dev/null; } ||
+    missing+=(python3-pyte)
+  command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
+  command -v xterm >/dev/null 2>&1 || missing+=(xterm)
+  [ -d /usr/share/fonts/X11/misc ] || missing+=(xfonts-base)
 fi
 if [ "$want_fuzz" = 1 ]; then
   command -v clang++ >/dev/null 2>&1 || missing+=(clang)

@@ -1,9 +1,14 @@
 #include "platform/process.h"
 
+#include "platform/glyphs.h"
+
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <system_error>
 
 namespace nv {
@@ -35,6 +40,24 @@ int WriteWhole(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return 0;
+}
+
+std::string LocaleCodeset() {
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    codeset = nl_langinfo(CODESET);
+  } else {
+    // The locale the variables name, in the order the C library reads them.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && *value != '\0') {
+        codeset = CodesetOfLocaleName(value);
+        break;
+      }
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+  return codeset;
 }
 
 }  // namespace nv

@@ -1,6 +1,6 @@
 // What the program learns about its own process before it starts: where its
-// executable lies, and whether it was given a terminal; and writing whole to
-// one of its streams.
+// executable lies, whether it was given a terminal, and the locale's codeset;
+// and writing whole to one of its streams.
 #pragma once
 
 #include <filesystem>
@@ -21,5 +21,10 @@ std::string StandardStreamProblem();
 // Writes all of bytes to the descriptor (again after a short write or an
 // interruption); 0, or the error number of the write that failed.
 int WriteWhole(int fd, std::string_view bytes);
+
+// The codeset of the locale the environment sets for LC_CTYPE
+// (nl_langinfo(CODESET)); where that locale is not installed, the codeset its
+// name gives ("de_DE.ISO-8859-1"). The program's own locale stays "C".
+std::string LocaleCodeset();
 
 }  // namespace nv

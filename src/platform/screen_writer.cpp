@@ -1,10 +1,8 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
-#include <cctype>
+#include <initializer_list>
 #include <vector>
-
-#include "platform/cp437.h"
 
 namespace nv {
 namespace {
@@ -14,46 +12,15 @@ constexpr int kMaxBridge = 8;  // a move never costs more than this many plain c
 // PC colour numbers (blue is 1, red 4) to ANSI ones (red is 1, blue 4).
 constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Stand-ins for the CP437 codes that are control bytes when sent raw: a
-// printable CP437 character that looks as much like the glyph as one can.
-constexpr std::array<std::uint8_t, 32> kRawStandIn = {
-    ' ',  'o',  'o',  '*',  '*',  '*',  '*',  0xF9,  // blank, faces, suits, bullet
-    0xDB, 'o',  0xDB, 'o',  'o',  '*',  '*',  '*',   // inverse bullet, circles, signs, notes, sun
-    '>',  '<',  0xB3, '!',  'P',  'S',  0xDC, 0xB3,  // triangles, arrows, pilcrow, section, bar
-    '^',  'v',  '>',  '<',  0xC0, '-',  '^',  'v',   // arrows, right angle, triangles
-};
-
-// Stand-ins for 80h to 9Fh, where the terminal may take them as 8-bit
-// controls (9Bh is CSI): the letters without their accents.
-constexpr char kC1StandIn[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
-
-std::array<std::string, 256> MakeRawTable(bool c1StandIns) {
-  std::array<std::string, 256> t;
-  for (int i = 0; i < 256; ++i) {
-    std::uint8_t b = static_cast<std::uint8_t>(i);
-    if (i < 32) b = kRawStandIn[i];
-    if (i == 0x7F) b = '^';  // the house
-    if (c1StandIns && i >= 0x80 && i <= 0x9F) b = static_cast<std::uint8_t>(kC1StandIn[i - 0x80]);
-    t[i] = std::string(1, static_cast<char>(b));
-  }
-  return t;
-}
-
-const std::array<std::string, 256>& RawTable(bool c1StandIns) {
-  static const std::array<std::string, 256> raw = MakeRawTable(false);
-  static const std::array<std::string, 256> noC1 = MakeRawTable(true);
-  return c1StandIns ? noC1 : raw;
-}
+// The line-drawing set (G1) in and out of force.
+constexpr char kShiftOut = '\x0e';
+constexpr char kShiftIn = '\x0f';
 
 // A cell that shows nothing but its background: a blank, or a character in
 // the colour of its background (the shadow of a box over the hatching). It is
 // drawn as a blank: fewer bytes, and no terminal can make it readable by
 // adjusting indistinguishable colours.
 bool IsBlank(const Cell& cell) { return cell.ch == 0x20 || cell.ch == 0x00 || (cell.attr & 15) == (cell.attr >> 4); }
-
-std::string_view CellGlyph(const Cell& cell, Charset charset) {
-  return IsBlank(cell) ? std::string_view(" ") : GlyphBytes(cell.ch, charset);
-}
 
 std::string Csi(int n, char final) {
   std::string s = "\x1b[";
@@ -74,33 +41,126 @@ void Keep(std::string& best, std::string candidate) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// ASCII letters in lower case: TERM is compared without the locale.
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+// ---- TERM -----------------------------------------------------------------
+
+// What a TERM value (in lower case) names.
+struct TermKind {
+  bool bbs = false;           // the DOS and BBS world's ANSI terminals
+  bool linux = false;         // the Linux console
+  bool dec = false;           // VT100, VT220 and their like
+  bool otherConsole = false;  // the BSD and Sun consoles
+  bool screen = false;        // GNU screen, or tmux under screen's names
+  bool repeats = false;       // REP for everything the writer sends, tried in a real copy
+  bool known = false;
+};
+
+// VT320 to VT525 (vt320, vt420-w, vt525): three digits; VT52 is another family.
+bool LaterDec(std::string_view term) {
+  auto digit = [&](std::size_t i) { return i < term.size() && term[i] >= '0' && term[i] <= '9'; };
+  return StartsWith(term, "vt") && digit(2) && digit(3) && digit(4) && term[2] >= '3' && term[2] <= '5';
+}
+
+TermKind Classify(std::string_view termName) {
+  const std::string term = Lower(termName);
+  auto any = [&](std::initializer_list<std::string_view> prefixes) {
+    for (std::string_view p : prefixes) {
+      if (StartsWith(term, p)) return true;
+    }
+    return false;
+  };
+  // Bare names, and the names that begin with name-.
+  auto family = [&](std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names) {
+      if (term == n || StartsWith(term, std::string(n) + "-")) return true;
+    }
+    return false;
+  };
+
+  TermKind k;
+  k.bbs = term == "ansi" || term == "ansi-mono" ||
+          any({"ansi-bbs", "ansi.sys", "ansisys", "nansi", "pcansi", "scoansi", "syncterm"});
+  k.linux = family({"linux"});
+  k.dec = any({"vt1", "vt2"});
+  k.otherConsole = any({"cons"}) || term == "sun";
+  k.screen = any({"screen"});
+  // xterm 379 (UTF-8 and 8-bit), st 0.9, VTE 0.70 and mlterm 3.9 repeat
+  // ASCII, UTF-8, Latin-1 and line-drawing characters alike. kitty is not
+  // among them: it was not tried.
+  k.repeats = (any({"xterm"}) && !any({"xterm-kitty"})) || family({"st", "stterm", "vte", "gnome", "mlterm"});
+  const bool xtermLike = k.screen || k.repeats ||
+                         any({"xterm", "tmux", "rxvt", "putty", "konsole", "alacritty", "kitty", "foot",
+                              "wezterm", "iterm", "contour", "mintty", "cygwin", "eterm", "kterm", "nsterm",
+                              "ghostty", "ms-terminal"}) ||
+                         LaterDec(term);
+  k.known = k.bbs || k.linux || k.dec || k.otherConsole || xtermLike;
+  return k;
+}
+
 }  // namespace
 
 TerminalProfile ProfileForTerm(std::string_view termName, bool insideTmux) {
-  std::string term(termName);
-  for (char& c : term) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const TermKind k = Classify(termName);
+  TerminalProfile p;
+  if (!k.known) {
+    // A plain ANSI terminal: what ANSI.SYS and every VT100 descendant has.
+    p.colours = ColourDepth::Eight;
+    p.cursorStyle = CursorStyle::None;
+    p.extendedMoves = false;
+    p.eraseChars = false;
+    return p;
+  }
+  const std::string term = Lower(termName);
+  const bool linux16 = k.linux && term.find("16color") != std::string::npos;
+  const bool vt1 = StartsWith(term, "vt1");
 
   // Terminals of the DOS and BBS world: they show CP437 bytes as the PC did,
   // know 8 colours with bold and blink, and the moves of ANSI.SYS.
-  const bool bbs = term == "ansi" || term == "ansi-mono" || StartsWith(term, "ansi-bbs") ||
-                   StartsWith(term, "ansi.sys") || StartsWith(term, "ansisys") || StartsWith(term, "nansi") ||
-                   StartsWith(term, "pcansi") || StartsWith(term, "scoansi") || StartsWith(term, "syncterm");
-  const bool linux = term == "linux" || StartsWith(term, "linux-");
-  const bool linux16 = linux && term.find("16color") != std::string::npos;
-  const bool dec = StartsWith(term, "vt1") || StartsWith(term, "vt2");
-  const bool otherConsole = StartsWith(term, "cons") || term == "sun";
-
-  TerminalProfile p;
-  if (bbs) p.charset = Charset::Cp437;
-  if (bbs || (linux && !linux16) || dec || otherConsole) p.colours = ColourDepth::Eight;
-  if (linux) {
+  if (k.bbs) p.charset = Charset::Cp437;
+  if (k.bbs || (k.linux && !linux16) || k.dec || k.otherConsole) p.colours = ColourDepth::Eight;
+  if (k.linux) {
     p.cursorStyle = CursorStyle::LinuxConsole;
-  } else if (bbs || dec || otherConsole) {
+  } else if (k.bbs || k.dec || k.otherConsole) {
     p.cursorStyle = CursorStyle::None;
   }
-  if (bbs || StartsWith(term, "vt1")) p.extendedMoves = false;
-  if (bbs || StartsWith(term, "vt1") || (StartsWith(term, "screen") && !insideTmux)) p.eraseChars = false;
+  if (k.bbs || vt1) p.extendedMoves = false;
+  if (k.bbs || vt1 || (k.screen && !insideTmux)) p.eraseChars = false;
+  p.repeat = k.repeats && !insideTmux;
   p.keypadApplication = insideTmux;
+  return p;
+}
+
+bool IsKnownTerm(std::string_view term) { return Classify(term).known; }
+
+std::string TermProblem(const char* term) {
+  std::string what;
+  if (term == nullptr) {
+    what = "TERM is not set";
+  } else if (*term == '\0') {
+    what = "TERM is empty";
+  } else if (std::string_view(term) == "dumb") {
+    what = "TERM is dumb, a terminal that cannot place the cursor";
+  } else {
+    return "";
+  }
+  return what + "; nvman draws a full screen: set TERM to the name of the terminal (such as xterm-256color, "
+                "linux or vt220), or use --print, which needs none";
+}
+
+TerminalProfile ChooseProfile(const TerminalFacts& facts, const TerminalChoices& choices) {
+  TerminalProfile p = ProfileForTerm(facts.term, facts.insideTmux);
+  const CharsetChoice chosen = ChooseCharset(facts.codeset, p.charset == Charset::Cp437, choices.charset);
+  p.charset = chosen.charset;
+  p.letters = chosen.letters;
+  // Raw CP437 was not tried with REP anywhere.
+  const bool repeatable = p.charset == Charset::Utf8 || p.charset == Charset::Vt100 || p.charset == Charset::Ascii;
+  p.repeat = p.repeat && repeatable && choices.repeat && !facts.insideTmux && !facts.insideScreen;
   return p;
 }
 
@@ -112,12 +172,8 @@ CursorLook LookOfShape(CursorShape shape) {
   return shape.end - shape.start + 1 >= 3 ? CursorLook::Block : CursorLook::Underline;
 }
 
-std::string_view GlyphBytes(std::uint8_t ch, Charset charset) {
-  if (charset == Charset::Utf8) return Cp437ToUtf8(ch);
-  return RawTable(charset == Charset::Cp437NoC1)[ch];
-}
-
-ScreenWriter::ScreenWriter(TerminalProfile profile) : profile_(profile) {}
+ScreenWriter::ScreenWriter(TerminalProfile profile)
+    : profile_(profile), glyphs_(&GlyphsFor(profile.charset, profile.letters)) {}
 
 std::string ScreenWriter::Begin() {
   Invalidate();
@@ -125,11 +181,15 @@ std::string ScreenWriter::Begin() {
   // The cursor keys in application mode (ESC O A), as curses programs set them.
   std::string out = "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[?1h";
   if (profile_.keypadApplication) out += "\x1b=";
+  // G1 only: G0 may hold a codeset of the terminal's own (the Linux
+  // console's user map), which the letters rely on.
+  if (profile_.charset == Charset::Vt100) out += "\x1b)0";
   return out;
 }
 
 std::string ScreenWriter::EndBytes() const {
-  std::string out = "\x1b[0m";
+  // SI first: it acts even inside a sequence left unfinished.
+  std::string out = PlainTextBytes() + "\x1b[0m";
   if (lookChanged_) {
     if (profile_.cursorStyle == CursorStyle::Decscusr) out += "\x1b[0 q";
     if (profile_.cursorStyle == CursorStyle::LinuxConsole) out += "\x1b[?0c";
@@ -139,6 +199,10 @@ std::string ScreenWriter::EndBytes() const {
   if (profile_.keypadApplication) out += "\x1b>";
   out += "\x1b[?1049l";
   return out;
+}
+
+std::string ScreenWriter::PlainTextBytes() const {
+  return profile_.charset == Charset::Vt100 ? std::string(1, kShiftIn) : std::string();
 }
 
 std::string ScreenWriter::End() {
@@ -157,12 +221,18 @@ void ScreenWriter::Invalidate() {
   cursor_ = Pos{};
 }
 
+const Glyph& ScreenWriter::GlyphOf(const Cell& cell) const { return (*glyphs_)[IsBlank(cell) ? 0x20 : cell.ch]; }
+
 bool ScreenWriter::Shows(int index, const Cell& cell) const {
   if (!known_[index]) return false;
   const Cell& shown = shown_[index];
   const bool blank = IsBlank(cell);
   if (blank != IsBlank(shown)) return false;
-  if (!blank && shown.ch != cell.ch) return false;
+  if (!blank && shown.ch != cell.ch) {
+    // Two codes drawn alike (a double line and a single one in the VT100 set) show the same.
+    const Glyph &was = GlyphOf(shown), &is = GlyphOf(cell);
+    if (was.bytes != is.bytes || was.shift != is.shift) return false;
+  }
   if ((shown.attr >> 4) != (cell.attr >> 4)) return false;
   // A blank shows only its background.
   return blank || (shown.attr & 15) == (cell.attr & 15);
@@ -210,7 +280,7 @@ std::string ScreenWriter::Sgr(Pen& pen, int fg, int bg) const {
   Pen stepwise = pen;
   std::vector<int> stepParams;
   changes(stepwise, stepParams);
-  Pen reset{-1, -1, 0, 0};
+  Pen reset{-1, -1, 0, 0, pen.shift};  // SGR 0 leaves the shift as it is
   std::vector<int> resetParams = {0};
   changes(reset, resetParams);
   std::string a = build(stepParams), b = build(resetParams);
@@ -222,8 +292,17 @@ std::string ScreenWriter::Sgr(Pen& pen, int fg, int bg) const {
   return a;
 }
 
-std::string ScreenWriter::SgrFor(Pen& pen, const Cell& cell) const {
-  return Sgr(pen, IsBlank(cell) ? -1 : cell.attr & 15, cell.attr >> 4);
+std::string ScreenWriter::Lead(Pen& pen, const Cell& cell) const {
+  std::string out = Sgr(pen, IsBlank(cell) ? -1 : cell.attr & 15, cell.attr >> 4);
+  const Shift shift = GlyphOf(cell).shift;
+  if (shift == Shift::Lines && pen.shift != 1) {
+    out += kShiftOut;
+    pen.shift = 1;
+  } else if (shift == Shift::Text && pen.shift != 0) {
+    out += kShiftIn;
+    pen.shift = 0;
+  }
+  return out;
 }
 
 std::string ScreenWriter::Move(Pos from, int row, int col) const {
@@ -263,25 +342,51 @@ std::string ScreenWriter::Move(Pos from, int row, int col) const {
   return best;
 }
 
-std::size_t ScreenWriter::BridgeCost(const Page& page, int row, int from, int to, Pen& pen) const {
-  std::size_t cost = 0;
-  for (int col = from; col < to; ++col) {
-    const Cell& cell = page[(row - 1) * kCols + (col - 1)];
-    cost += SgrFor(pen, cell).size() + CellGlyph(cell, profile_.charset).size();
+int ScreenWriter::SameCells(const Page& page, int row, int col, int end) const {
+  const int index = (row - 1) * kCols + (col - 1);
+  const Cell& first = page[index];
+  const bool blank = IsBlank(first);
+  const Glyph& glyph = GlyphOf(first);
+  int n = 1;
+  for (; col + n < end; ++n) {
+    const Cell& cell = page[index + n];
+    if (IsBlank(cell) != blank || (cell.attr >> 4) != (first.attr >> 4)) break;
+    if (blank) continue;  // a blank shows only its background
+    if ((cell.attr & 15) != (first.attr & 15)) break;
+    if (cell.ch != first.ch && GlyphOf(cell).bytes != glyph.bytes) break;
   }
-  return cost;
+  return n;
 }
 
-void ScreenWriter::Put(std::string& out, const Page& page, int row, int col) {
-  const int index = (row - 1) * kCols + (col - 1);
-  const Cell& cell = page[index];
-  out += SgrFor(pen_, cell);
-  out += CellGlyph(cell, profile_.charset);
-  shown_[index] = cell;
-  known_.set(index);
+std::string ScreenWriter::CellBytes(const Page& page, int row, int from, int to, Pen& pen) const {
+  std::string out;
+  for (int col = from; col < to;) {
+    const Cell& cell = page[(row - 1) * kCols + (col - 1)];
+    const int n = SameCells(page, row, col, to);
+    out += Lead(pen, cell);
+    const std::string& glyph = GlyphOf(cell).bytes;
+    out += glyph;
+    // REP repeats the character just written, in the colours and the shift in force.
+    const std::string repeat = Csi(n - 1, 'b');
+    if (n > 1 && profile_.repeat && repeat.size() < glyph.size() * static_cast<std::size_t>(n - 1)) {
+      out += repeat;
+    } else {
+      out += Repeat(glyph, n - 1);
+    }
+    col += n;
+  }
+  return out;
+}
+
+void ScreenWriter::Written(const Page& page, int row, int from, int to) {
+  for (int col = from; col < to; ++col) {
+    const int index = (row - 1) * kCols + (col - 1);
+    shown_[index] = page[index];
+    known_.set(index);
+  }
   // Autowrap is off: behind the last column the terminal's cursor stays put,
   // or stands one further on a wider terminal; either way it is not known.
-  cursor_ = Pos{row, col == kCols ? 0 : col + 1};
+  cursor_ = Pos{row, to > kCols ? 0 : to};
 }
 
 // Puts the cursor on (row, col), by a move or by writing the cells on the way
@@ -291,15 +396,19 @@ void ScreenWriter::GoTo(std::string& out, const Page& page, int row, int col, bo
   std::string move = Move(cursor_, row, col);
   if (cursor_.row == row && cursor_.col != 0 && cursor_.col < col && col - cursor_.col <= kMaxBridge) {
     Pen moved = pen_, bridged = pen_;
+    const std::string bridge = CellBytes(page, row, cursor_.col, col, bridged);
+    const Pen afterBridge = bridged;
     std::size_t moveCost = move.size();
-    std::size_t bridgeCost = BridgeCost(page, row, cursor_.col, col, bridged);
+    std::size_t bridgeCost = bridge.size();
     if (thenWrite) {
       const Cell& next = page[(row - 1) * kCols + (col - 1)];
-      moveCost += SgrFor(moved, next).size();
-      bridgeCost += SgrFor(bridged, next).size();
+      moveCost += Lead(moved, next).size();
+      bridgeCost += Lead(bridged, next).size();
     }
     if (bridgeCost < moveCost) {
-      for (int c = cursor_.col; c < col; ++c) Put(out, page, row, c);
+      out += bridge;
+      pen_ = afterBridge;
+      Written(page, row, cursor_.col, col);
       return;
     }
   }
@@ -312,36 +421,36 @@ void ScreenWriter::WriteRun(std::string& out, const Page& page, int row, int sta
   while (col < end) {
     const int index = (row - 1) * kCols + (col - 1);
     const Cell& cell = page[index];
-    if (profile_.eraseChars && IsBlank(cell)) {
+    int n = SameCells(page, row, col, end);
+    if (profile_.eraseChars && IsBlank(cell) && n >= 3) {
       // A stretch of blanks on one background may be erased instead of written.
-      int n = 1;
-      while (col + n < end && IsBlank(page[index + n]) && (page[index + n].attr >> 4) == (cell.attr >> 4)) ++n;
-      if (n >= 3) {
-        const Pos target = col + n < end ? Pos{row, col + n} : next;
-        const Pos afterWrite{row, col + n > kCols ? 0 : col + n};
-        const std::string erase = Csi(n, 'X');
-        auto moveCost = [&](Pos from) {
-          if (from.row == target.row && from.col == target.col) return std::size_t{0};
-          return Move(from, target.row, target.col).size();
-        };
-        const std::size_t writeCost = static_cast<std::size_t>(n) + moveCost(afterWrite);
-        const std::size_t eraseCost = erase.size() + moveCost(Pos{row, col});
-        if (eraseCost < writeCost) {
-          out += Sgr(pen_, -1, cell.attr >> 4);
-          out += erase;
-          for (int i = 0; i < n; ++i) {
-            shown_[index + i] = page[index + i];
-            known_.set(index + i);
-          }
-          cursor_ = Pos{row, col};
-          col += n;
-          if (col < end) GoTo(out, page, row, col, true);
-          continue;
-        }
+      const Pos target = col + n < end ? Pos{row, col + n} : next;
+      const Pos afterWrite{row, col + n > kCols ? 0 : col + n};
+      auto moveCost = [&](Pos from) {
+        if (from.row == target.row && from.col == target.col) return std::size_t{0};
+        return Move(from, target.row, target.col).size();
+      };
+      Pen written = pen_, erased = pen_;
+      const std::size_t writeCost = CellBytes(page, row, col, col + n, written).size() + moveCost(afterWrite);
+      const std::string erase = Sgr(erased, -1, cell.attr >> 4) + Csi(n, 'X');
+      if (erase.size() + moveCost(Pos{row, col}) < writeCost) {
+        out += erase;
+        pen_ = erased;
+        Written(page, row, col, col + n);
+        cursor_ = Pos{row, col};
+        col += n;
+        if (col < end) GoTo(out, page, row, col, true);
+        continue;
       }
+      // Written, then: the whole stretch where it repeats, else one blank,
+      // and the rest is weighed again from the next column.
+      if (!profile_.repeat) n = 1;
     }
-    Put(out, page, row, col);
-    ++col;
+    Pen pen = pen_;
+    out += CellBytes(page, row, col, col + n, pen);
+    pen_ = pen;
+    Written(page, row, col, col + n);
+    col += n;
   }
 }
 
@@ -360,7 +469,11 @@ std::string ScreenWriter::Draw(const Page& page, const std::vector<Run>& runs, i
   // is cheap next to what was sent anyway.
   const Cell& under = page[(cursorRow - 1) * kCols + (cursorCol - 1)];
   Pen parked = pen_;
-  const std::string park = Sgr(parked, under.attr & 15, under.attr >> 4);
+  std::string park = Sgr(parked, under.attr & 15, under.attr >> 4);
+  if (profile_.charset == Charset::Vt100 && parked.shift != 0) {
+    park += kShiftIn;  // typed text is in the terminal's own set
+    parked.shift = 0;
+  }
   if (!park.empty() && park.size() * 10 <= out.size()) {
     out += park;
     pen_ = parked;
@@ -373,8 +486,8 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
   if (!cleared_) {
     // Everything is drawn afresh on a terminal cleared in its own colours, so
     // that a larger terminal is blank beyond the 80 x 25 cells.
-    out += "\x1b[0m\x1b[2J";
-    pen_ = Pen{-1, -1, 0, 0};
+    out += "\x1b[0m\x1b[2J" + PlainTextBytes();
+    pen_ = Pen{-1, -1, 0, 0, profile_.charset == Charset::Vt100 ? 0 : -1};
     cursor_ = Pos{};
     known_.reset();
     cleared_ = true;

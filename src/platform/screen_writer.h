@@ -4,31 +4,25 @@
 // they are shorter and colour codes only where the attribute changes. Pure
 // code: cells in, bytes out.
 //
-// Every CP437 code is drawn as its glyph, so no byte of the screen ever
-// reaches the terminal as a control byte: a file holding an escape byte
-// cannot drive the terminal. (In raw CP437 for a terminal known to be CP437,
-// 80h to 9Fh go out as they are: there they are letters.)
+// Every CP437 code is drawn as its glyph (platform/glyphs.h), so no byte of
+// the screen ever reaches the terminal as a control byte: a file holding an
+// escape byte cannot drive the terminal. (In raw CP437 for a terminal known
+// to be CP437, 80h to 9Fh go out as they are: there they are letters.) Where
+// the terminal repeats, a run of the same cell is the cell and REP.
 #pragma once
 
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/glyphs.h"
 #include "platform/text_screen.h"
 
 namespace nv {
-
-enum class Charset {
-  Utf8,   // the Unicode glyphs of CP437, as UTF-8
-  Cp437,  // raw CP437 bytes (the ANSI terminals of the BBS world); control codes get a stand-in
-  // Raw CP437 bytes for a terminal not known to be a CP437 one: 80h to 9Fh,
-  // letters in CP437 but 8-bit control codes to other 8-bit terminals, are
-  // sent as unaccented stand-ins too.
-  Cp437NoC1,
-};
 
 enum class ColourDepth {
   Sixteen,  // 30-37/90-97 and 40-47/100-107
@@ -51,6 +45,11 @@ struct TerminalProfile {
   bool extendedMoves = true;
   // ECH (erase characters) in the current background colour.
   bool eraseChars = true;
+  // REP (CSI n b, repeat the character before) for every glyph the charset
+  // sends, line-drawing ones included.
+  bool repeat = false;
+  // The letters above ASCII, for the Vt100 charset.
+  Codeset letters = Codeset::Ascii;
   // The keypad in application mode (DECKPAM) while the program runs: only
   // inside tmux, which sends the keypad's Enter as a line feed (Ctrl-Enter)
   // in numeric mode. Elsewhere the keypad stays numeric, where Num Lock
@@ -63,18 +62,45 @@ struct TerminalProfile {
 // The profile for a TERM value: the Linux console and the ANSI terminals of
 // the BBS world get 8 colours; the latter also raw CP437 and the plain set of
 // moves. GNU screen erases in the default colours: TERM=screen erases nothing
-// unless the program runs inside tmux (which does erase in the colour).
-// Everything else is taken as xterm-like. Inside tmux the keypad is put in
-// application mode.
+// unless the program runs inside tmux (which does erase in the colour). The
+// terminals known to repeat (REP) are xterm, st, VTE's and mlterm, each tried
+// in a real copy; never inside tmux, which repeats ASCII only. The other
+// xterm-likes known by name get all but REP; a name not known at all gets
+// the plain ANSI profile: 8 colours and no sequence beyond the common ones.
+// Inside tmux the keypad is put in application mode.
 TerminalProfile ProfileForTerm(std::string_view term, bool insideTmux = false);
+
+// Whether a TERM value names a terminal the profiles know (anything else gets
+// the plain ANSI profile).
+bool IsKnownTerm(std::string_view term);
+
+// Why no screen can be drawn under a TERM value (nullptr: TERM is not set),
+// as a line for "nvman: ..."; empty when one can.
+std::string TermProblem(const char* term);
+
+// What the environment tells of the terminal.
+struct TerminalFacts {
+  std::string term;           // TERM
+  std::string codeset;        // the codeset of the locale's LC_CTYPE
+  bool insideTmux = false;    // TMUX is set
+  bool insideScreen = false;  // STY is set: inside GNU screen
+};
+
+// What the command line asks.
+struct TerminalChoices {
+  std::optional<Charset> charset;  // --charset and its short forms
+  bool repeat = true;              // false: --no-rep
+};
+
+// The profile of TERM with the charset of the locale (see ChooseCharset), and
+// REP only where the terminal repeats everything this charset sends: never in
+// raw CP437, never inside tmux or GNU screen whatever TERM says, never after
+// --no-rep.
+TerminalProfile ChooseProfile(const TerminalFacts& facts, const TerminalChoices& choices);
 
 // How a PC cursor shape (start and end scan line) is shown.
 enum class CursorLook { Hidden, Underline, Block };
 CursorLook LookOfShape(CursorShape shape);
-
-// The bytes of a CP437 character as the profile draws it: never a control
-// byte (below 20h, or 7Fh; nor 80h to 9Fh in Cp437NoC1).
-std::string_view GlyphBytes(std::uint8_t ch, Charset charset);
 
 class ScreenWriter {
  public:
@@ -86,14 +112,19 @@ class ScreenWriter {
 
   // Taking the terminal over: the alternate screen, autowrap off, the cursor
   // shown, the cursor keys (and where the profile says, the keypad) in
-  // application mode. The next Update repaints everything.
+  // application mode; for the Vt100 charset the line-drawing set designated
+  // as G1 (G0, the terminal's own set, stays as it is). The next Update
+  // repaints everything.
   std::string Begin();
-  // Giving it back: colours, cursor look, autowrap, the cursor keys, the
-  // keypad and the main screen as they were. The next Update repaints
-  // everything.
+  // Giving it back: the terminal's own character set shifted in, colours,
+  // cursor look, autowrap, the cursor keys, the keypad and the main screen as
+  // they were. The next Update repaints everything.
   std::string End();
   // The bytes End would send now, without changing anything.
   std::string EndBytes() const;
+  // What text written beside the writer (the size message) must be preceded
+  // by to show as itself: SI where the line-drawing set may be shifted in.
+  std::string PlainTextBytes() const;
   // Forgets what the terminal shows (after a resize or a suspension, or when
   // something else has written to it): the next Update repaints everything.
   void Invalidate();
@@ -109,12 +140,13 @@ class ScreenWriter {
   static constexpr int kRows = TextScreen::kRows;
   static constexpr int kCols = TextScreen::kCols;
 
-  // The terminal's colour state; -1 where it is not known.
+  // The terminal's colour state and shift; -1 where it is not known.
   struct Pen {
     int fg = -1;     // 16 colours: 0..15; 8 colours: 0..7
     int bg = -1;
     int bold = -1;   // 8 colours only (0 with 16)
     int blink = -1;
+    int shift = -1;  // Vt100 only: 0 the terminal's own set (SI), 1 line drawing (SO)
   };
   // The cursor; 0 where it is not known (the column after writing the last one).
   struct Pos {
@@ -122,13 +154,19 @@ class ScreenWriter {
     int col = 0;
   };
 
+  const Glyph& GlyphOf(const Cell& cell) const;
   bool Shows(int index, const Cell& cell) const;
   std::string Sgr(Pen& pen, int fg, int bg) const;  // fg -1: any foreground will do
-  std::string SgrFor(Pen& pen, const Cell& cell) const;
+  // The colours and the shift a cell is written in, from pen (which they change).
+  std::string Lead(Pen& pen, const Cell& cell) const;
   std::string Move(Pos from, int row, int col) const;
-  // Cost of writing cells [from, to) of a row over, starting with pen.
-  std::size_t BridgeCost(const Page& page, int row, int from, int to, Pen& pen) const;
-  void Put(std::string& out, const Page& page, int row, int col);
+  // The cells [col, col + n) that look like the one at col, n at most end - col.
+  int SameCells(const Page& page, int row, int col, int end) const;
+  // The bytes that write cells [from, to) of a row, starting with pen (which
+  // they change): a run of the same cell as REP where that is shorter.
+  std::string CellBytes(const Page& page, int row, int from, int to, Pen& pen) const;
+  // Notes cells [from, to) of a row as written, the cursor behind them.
+  void Written(const Page& page, int row, int from, int to);
   void GoTo(std::string& out, const Page& page, int row, int col, bool thenWrite);
   void WriteRun(std::string& out, const Page& page, int row, int start, int end, Pos next);
   struct Run {
@@ -138,6 +176,7 @@ class ScreenWriter {
   std::string Draw(const Page& page, const std::vector<Run>& runs, int cursorRow, int cursorCol);
 
   TerminalProfile profile_;
+  const GlyphTable* glyphs_;
   std::array<Cell, kRows * kCols> shown_{};
   std::bitset<kRows * kCols> known_;
   bool cleared_ = false;  // the terminal was cleared since Invalidate

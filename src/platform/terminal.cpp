@@ -248,14 +248,12 @@ struct Terminal::Impl {
 
   Impl(TextScreen& s, const TerminalOptions& options) : screen(s), in(options.inFd), out(options.outFd) {
     const char* term = std::getenv("TERM");
-    TerminalProfile profile = ProfileForTerm(options.term ? *options.term : term != nullptr ? term : "",
-                                             std::getenv("TMUX") != nullptr);
-    if (options.charset) {
-      // Raw CP437 asked for where TERM does not name a CP437 terminal: 80h to
-      // 9Fh may be control codes there.
-      const bool knownCp437 = profile.charset == Charset::Cp437;
-      profile.charset = *options.charset == Charset::Cp437 && !knownCp437 ? Charset::Cp437NoC1 : *options.charset;
-    }
+    TerminalFacts facts;
+    facts.term = options.term ? *options.term : term != nullptr ? term : "";
+    facts.codeset = options.codeset;
+    facts.insideTmux = std::getenv("TMUX") != nullptr;
+    facts.insideScreen = std::getenv("STY") != nullptr;
+    const TerminalProfile profile = ChooseProfile(facts, {options.charset, options.repeat});
     writer = ScreenWriter(profile);
     // A write beyond a file-size limit fails with EFBIG and takes the
     // ordinary path of a failed save, instead of killing the program.
@@ -620,7 +618,7 @@ void Terminal::Impl::ShowSizeMessage() {
                            std::to_string(TextScreen::kRows) +
                            " (columns x rows). Make it larger to carry on, or press Ctrl-C to end the program "
                            "without saving.";
-  std::string bytes = "\x1b[0m\x1b[2J";
+  std::string bytes = writer.PlainTextBytes() + "\x1b[0m\x1b[2J";
   const std::vector<std::string> lines = Wrap(text, cols);
   for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
     bytes += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];

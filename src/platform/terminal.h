@@ -25,9 +25,14 @@ namespace nv {
 class TextScreen;
 
 struct TerminalOptions {
-  // The character set to send; by default UTF-8, or CP437 where TERM names a
-  // terminal that expects it.
+  // The character set to send; by default the one ChooseProfile takes for
+  // TERM and the codeset.
   std::optional<Charset> charset;
+  // The codeset of the locale (nl_langinfo(CODESET) once LC_CTYPE is set
+  // from the environment).
+  std::string codeset = "UTF-8";
+  // false: never REP, whatever the terminal (--no-rep).
+  bool repeat = true;
   // The terminal's name; by default the TERM variable.
   std::optional<std::string> term;
   // The terminal's input and output.

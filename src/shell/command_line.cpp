@@ -8,13 +8,14 @@ namespace nv {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kCp437 = 1000, kUtf8, kPrint, kNoLock, kIgnoreInterruptedSave };
+enum : int { kCp437 = 1000, kUtf8, kPrint, kCharset, kNoRep, kNoLock, kIgnoreInterruptedSave };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
     {"dir", required_argument, nullptr, 'd'}, {"mono", no_argument, nullptr, 'm'},
     {"cp437", no_argument, nullptr, kCp437},  {"utf8", no_argument, nullptr, kUtf8},
-    {"print", no_argument, nullptr, kPrint},  {"no-lock", no_argument, nullptr, kNoLock},
+    {"print", no_argument, nullptr, kPrint},  {"charset", required_argument, nullptr, kCharset},
+    {"no-rep", no_argument, nullptr, kNoRep}, {"no-lock", no_argument, nullptr, kNoLock},
     {kIgnoreInterruptedSaveOption + 2, no_argument, nullptr, kIgnoreInterruptedSave},
     {nullptr, 0, nullptr, 0},
 };
@@ -53,8 +54,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kPrint: result.print = true; break;
       case kNoLock: result.noLock = true; break;
       case kIgnoreInterruptedSave: result.ignoreInterruptedSave = true; break;
+      case kNoRep: result.repeat = false; break;
+      case kCharset:
+        result.charset = CharsetFromName(optarg);
+        if (!result.charset) {
+          result.error = "option '--charset' takes utf8, cp437, vt100 or ascii, not '" + Printable(optarg) + "'";
+          return result;
+        }
+        break;
       // The words typed are shown as printable text: they may hold any byte.
       case ':':
+        if (optopt == kCharset) {
+          result.error = "option '--charset' needs a value: utf8, cp437, vt100 or ascii";
+          return result;
+        }
         result.error = "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
                        "' needs a directory";
         return result;
@@ -85,8 +98,13 @@ std::string UsageText() {
          "\n"
          "  -d, --dir DIR  work in DIR instead of the current directory\n"
          "  -m, --mono     monochrome colours (as the argument M)\n"
-         "      --cp437    send the screen as CP437 bytes, for ANSI BBS terminals\n"
-         "      --utf8     send UTF-8 even where TERM names a CP437 terminal\n"
+         "      --charset=SET  the characters the screen is sent in: utf8, cp437 (raw\n"
+         "                 CP437, for ANSI BBS terminals), vt100 (lines through the VT100\n"
+         "                 line-drawing set, letters in the locale's 8-bit codeset) or\n"
+         "                 ascii; by default from the locale and TERM\n"
+         "      --cp437, --utf8  short for --charset=cp437, --charset=utf8\n"
+         "      --no-rep   never send the repeat sequence (REP), for a terminal that\n"
+         "                 says it is an xterm but lacks it\n"
          "      --print    write to standard output what Save would write, without a\n"
          "                 terminal and without writing any file\n"
          "      --no-lock  start even where the lock file nvman.lock cannot be locked\n"

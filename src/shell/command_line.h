@@ -17,7 +17,8 @@ struct CommandLine {
   bool print = false;       // --print: show the settings without a terminal
   bool noLock = false;      // --no-lock: start even when the edit lock cannot be taken
   bool ignoreInterruptedSave = false;  // start although a save written in place was cut short
-  std::optional<Charset> charset;  // --cp437, --utf8; the last one given counts
+  std::optional<Charset> charset;  // --charset, --cp437, --utf8; the last one given counts
+  bool repeat = true;              // false: --no-rep
   std::string directory = ".";     // -d, --dir: where the data files are
   // The words that are not options, joined by blanks, as DOS would pass them,
   // and one by one.

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,18 @@ void GiveDataFiles(const test::ScratchDir& dir) {
   dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
   dir.Write("NVM.CFG", " 3 \r\n");
   dir.Write("norva.ctl", "LOGPATH C:\\LOG\r\n");
+}
+
+// The control sequences in bytes: the parameters, intermediates and final
+// byte of each CSI.
+std::vector<std::string> CsiSequences(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (end < bytes.size()) out.push_back(bytes.substr(at + 2, end - at - 1));
+  }
+  return out;
 }
 
 bool ShowsMainScreen(const test::TerminalModel& t) { return test::TerminalText(t, 1, 1, 80) == MenuBar(); }
@@ -99,6 +113,9 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
       {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in 'QUICKCFG.DAT': it is not a directory\n", 2},
       {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in 'no\\x1B[2Jsuch': No such file or directory\n", 2},
       {{"--print", "--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
+      {{"--charset=latin1"}, "nvman: option '--charset' takes utf8, cp437, vt100 or ascii, not 'latin1'" + hint, 2},
+      {{"--charset"}, "nvman: option '--charset' needs a value: utf8, cp437, vt100 or ascii" + hint, 2},
+      {{"--no-rep=1"}, "nvman: option '--no-rep' takes no value" + hint, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -491,6 +508,172 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
         << "row 16: " << test::TerminalText(p.Screen(), 16, 1, 80);
     p.Kill(SIGTERM);
     EXPECT_EQ(dir.List(), after);
+  }
+}
+
+
+// Where no screen can be drawn (TERM unset, empty or dumb) the program says
+// what to set and ends with status 2 before it sends a byte or touches a
+// file; --help and --print need no terminal and run all the same.
+TEST(NvmanProcessTest, NoScreenWhereTermCannotDrawOne) {
+  struct Case {
+    std::optional<std::string> term;
+    const char* what;
+  };
+  const std::string rest =
+      "; nvman draws a full screen: set TERM to the name of the terminal (such as xterm-256color, linux or vt220), "
+      "or use --print, which needs none\n";
+  for (const Case& c : {Case{std::nullopt, "TERM is not set"}, Case{"", "TERM is empty"},
+                        Case{"dumb", "TERM is dumb, a terminal that cannot place the cursor"}}) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    const std::vector<std::string> before = dir.List();
+    TerminalProcess::Options o = In(dir, {});
+    o.term = c.term;
+    TerminalProcess p(o);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 2);
+    EXPECT_EQ(p.Err(), "nvman: " + std::string(c.what) + rest);
+    EXPECT_EQ(p.TerminalBytes(), "");
+    EXPECT_EQ(dir.List(), before) << "not even NVM.CFG or a lock is made";
+
+    for (const char* option : {"--help", "--print"}) {
+      o.args = {option};
+      o.out = Stream::Pipe;
+      TerminalProcess needsNone(o);
+      EXPECT_EQ(test::ExitCode(needsNone.Wait()), 0) << option << ": " << needsNone.Err();
+      EXPECT_NE(needsNone.Out(), "") << option;
+      o.out = Stream::Terminal;
+    }
+  }
+}
+
+// A TERM that no profile knows gets the plain ANSI profile (8 colours, the
+// common moves, no erase, no cursor style, no REP), and a line on standard
+// error once the terminal is given back; a known one gets no such line.
+TEST(NvmanProcessTest, AnUnknownTermIsDrawnForAPlainAnsiTerminalAndSaidSo) {
+  for (const char* term : {"frobterm-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    const bool known = std::string(term) == "xterm-256color";
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    TerminalProcess::Options o = In(dir, {});
+    o.term = term;
+    TerminalProcess p(o);
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    EXPECT_EQ(p.Err(), "") << "nothing while the screen is up";
+    p.Type("E");
+    p.Type("\x1b[B");
+    p.Type("\r");  // Quit
+    EXPECT_EQ(test::ExitCode(p.Wait()), 0);
+    const std::string notice = "nvman: TERM=" + std::string(term) +
+                               " is a terminal nvman does not know; the screen was drawn for a plain ANSI one (set "
+                               "TERM to the terminal's name, such as xterm-256color)\n";
+    EXPECT_EQ(p.Err(), known ? "" : notice);
+    // What the profile allows: the 16 colours, erasing, cursor styles, REP.
+    std::set<char> finals;
+    bool sixteen = false;
+    for (const std::string& seq : CsiSequences(p.TerminalBytes())) {
+      finals.insert(seq.back());
+      if (seq.back() == 'm' && (seq.find("9") == 0 || seq.find("10") == 0 || seq.find(";9") != std::string::npos ||
+                                seq.find(";10") != std::string::npos)) {
+        sixteen = true;
+      }
+    }
+    EXPECT_EQ(sixteen, known);
+    for (char final : {'X', 'q', 'b'}) EXPECT_EQ(finals.count(final) == 1, known) << "CSI ... " << final;
+  }
+}
+
+// The locale's codeset chooses the glyphs: UTF-8 where it is UTF-8, else the
+// VT100 line-drawing set with ASCII (under LANG=C: no byte above 7Fh);
+// LC_ALL before LC_CTYPE before LANG; --charset by hand.
+TEST(NvmanProcessTest, TheLocaleChoosesTheGlyphs) {
+  struct Case {
+    const char* lang;
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    Charset sent;
+    char32_t line;  // the double line of row 2 as the terminal shows it
+  };
+  const std::vector<Case> cases = {
+      {"C.UTF-8", {}, {}, Charset::Utf8, U'═'},
+      {"C", {}, {}, Charset::Vt100, U'─'},
+      {"POSIX", {}, {}, Charset::Vt100, U'─'},
+      {"C.UTF-8", {"LC_ALL=C"}, {}, Charset::Vt100, U'─'},
+      {"C", {"LC_CTYPE=C.UTF-8"}, {}, Charset::Utf8, U'═'},
+      {"C.UTF-8", {"LC_CTYPE=C", "LC_ALL=C.UTF-8"}, {}, Charset::Utf8, U'═'},
+      {"xx_YY.ISO-8859-1", {}, {}, Charset::Vt100, U'─'},  // a locale not installed: its name tells
+      {"C", {}, {"--charset=utf8"}, Charset::Utf8, U'═'},
+      {"C", {}, {"--utf8"}, Charset::Utf8, U'═'},
+      {"C.UTF-8", {}, {"--charset=vt100"}, Charset::Vt100, U'─'},
+      {"C.UTF-8", {}, {"--charset", "ascii"}, Charset::Ascii, U'='},
+  };
+  for (const Case& c : cases) {
+    std::string name = std::string("LANG=") + c.lang;
+    for (const std::string& e : c.environment) name += " " + e;
+    for (const std::string& a : c.args) name += " " + a;
+    SCOPED_TRACE(name);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    TerminalProcess::Options o = In(dir, c.args);
+    o.lang = c.lang;
+    o.environment = c.environment;
+    o.charset = c.sent;
+    TerminalProcess p(o);
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    ASSERT_TRUE(p.WaitFor([&](const test::TerminalModel& t) { return t.Shown(24, 80) == c.line; }))
+        << test::TerminalText(p.Screen(), 24, 1, 80);
+    EXPECT_EQ(p.Screen().Shown(2, 1), c.line);
+    EXPECT_EQ(p.Screen().Shown(3, 1), c.sent == Charset::Utf8 ? U'░' : c.sent == Charset::Vt100 ? U'▒' : U':');
+    EXPECT_TRUE(p.Screen().Errors().empty()) << p.Screen().Errors().front();
+    if (c.sent != Charset::Utf8) {
+      for (unsigned char b : p.TerminalBytes()) ASSERT_LT(b, 0x80);
+    }
+    p.Kill(SIGTERM);
+    EXPECT_FALSE(p.Screen().ShiftedOut()) << "the terminal's own characters are back";
+  }
+}
+
+// REP goes only to a terminal known to repeat, never inside tmux or GNU
+// screen whatever TERM says, never after --no-rep or in raw CP437; the
+// screen is the same either way.
+TEST(NvmanProcessTest, RepGoesOnlyWhereTheTerminalRepeats) {
+  struct Case {
+    const char* term;
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    bool repeats;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", {}, {}, true},
+      {"st-256color", {}, {}, true},
+      {"xterm-256color", {}, {"--no-rep"}, false},
+      {"xterm-256color", {"STY=4242.pts-1.host"}, {}, false},
+      {"xterm-256color", {"TMUX=/tmp/tmux-0/default,4242,0"}, {}, false},
+      {"xterm-256color", {}, {"--cp437"}, false},
+      {"putty-256color", {}, {}, false},
+      {"linux", {}, {}, false},
+      {"screen-256color", {}, {}, false},
+      {"rxvt-unicode-256color", {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.term;
+    for (const std::string& e : c.environment) name += " " + e;
+    for (const std::string& a : c.args) name += " " + a;
+    SCOPED_TRACE(name);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    TerminalProcess::Options o = In(dir, c.args);
+    o.term = c.term;
+    o.environment = c.environment;
+    if (!c.args.empty() && c.args[0] == "--cp437") o.charset = Charset::Cp437;
+    TerminalProcess p(o);
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    ASSERT_TRUE(p.WaitFor([](const test::TerminalModel& t) { return test::TerminalText(t, 15, 31, 48) == "Norva Manager 3.00"; }));
+    EXPECT_EQ(p.Screen().Repeats() > 0, c.repeats);
+    EXPECT_TRUE(p.Screen().Errors().empty()) << p.Screen().Errors().front();
+    p.Kill(SIGTERM);
   }
 }
 

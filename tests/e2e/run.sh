@@ -3,14 +3,23 @@
 # detached tmux session of 80 x 25, drives it with send-keys and reads the
 # screen back with capture-pane (-e for the colours).
 #
-# Usage: tests/e2e/run.sh [path to nvman]   (default: build/nvman)
-# ctest runs it on the build's nvman (so tools/test.sh does), and
-# tools/package.sh on the nvman of the Debian package. Prints a line per check
+# Usage: tests/e2e/run.sh [--lang LOCALE] [path to nvman]   (default: build/nvman)
+# ctest runs it on the build's nvman (so tools/test.sh does), once as it is
+# and once with --lang C, and tools/package.sh on the nvman of the Debian
+# package. --lang runs the program under that locale in a UTF-8 tmux, as
+# LANG=C over SSH into a UTF-8 terminal: under C the lines come through the
+# VT100 line-drawing set (tmux shows ─ for the double line, ▒ for the
+# hatching) and the letters as ASCII. Prints a line per check
 # and a closing "N passed, N failed" line; the exit status is not 0 when a
 # check failed. A journey that does not find a screen it expects fails there,
 # showing the screen it found.
 set -uo pipefail
 export LC_ALL=C.UTF-8
+lang=C.UTF-8
+if [ "${1:-}" = --lang ]; then
+  lang=$2
+  shift 2
+fi
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 nvman=$(cd "$(dirname "${1:-$top/build/nvman}")" && pwd)/$(basename "${1:-$top/build/nvman}")
@@ -58,6 +67,7 @@ stty -g >.before
 "$@"
 status=$?
 while [ $status = 148 ]; do
+  echo "the shell's own text"
   stty -g >.stopped
   while [ ! -e .go ]; do sleep 0.05; done
   rm -f .go .stopped
@@ -93,12 +103,40 @@ start() {
     [ -e "$dir/norva.ctl" ] || printf 'LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n' >"$dir/norva.ctl"
   fi
   tm new-session -d -s "$session" -x "${size%x*}" -y "${size#*x}" -c "$dir" \
-    env TERM="$term" ESCDELAY=25 bash "$work/wrap.sh" "$nvman" "$@"
+    env TERM="$term" ESCDELAY=25 LANG="$lang" LC_ALL="$lang" bash "$work/wrap.sh" "$nvman" "$@"
 }
 
 pane() { tm display-message -p -t "$session" "$1"; }
-# The text of the pane, one line a row, trailing blanks kept.
-screen_text() { tm capture-pane -p -N -t "$session"; }
+# The text of the pane, one line a row, trailing blanks kept. tmux keeps a
+# character of the VT100 line-drawing set as its letter with a mark, which
+# capture-pane -e gives as SO ... SI: those letters are read as the glyphs
+# the set draws (a tmux client draws them so: see "drawn by a tmux client").
+screen_text() { tm capture-pane -p -e -N -t "$session" | line_drawing; }
+line_drawing() {
+  LC_ALL=C awk '
+    BEGIN {
+      n = split("j ┘ k ┐ l ┌ m └ n ┼ q ─ t ├ u ┤ v ┴ w ┬ x │ a ▒ f ° g ± y ≤ z ≥ { π } £ ~ · ` ◆", p, " ")
+      for (k = 1; k < n; k += 2) glyph[p[k]] = p[k + 1]
+      lines = 0
+    }
+    {
+      out = ""; len = length($0); i = 1
+      while (i <= len) {
+        c = substr($0, i, 1)
+        if (c == "\033") {  # a sequence: its final byte ends it
+          j = i + 1
+          if (substr($0, j, 1) == "[") { j++; while (j <= len && substr($0, j, 1) !~ /[@-~]/) j++ }
+          i = j + 1
+          continue
+        }
+        if (c == "\016") { lines = 1; i++; continue }
+        if (c == "\017") { lines = 0; i++; continue }
+        out = out ((lines && (c in glyph)) ? glyph[c] : c)
+        i++
+      }
+      print out
+    }'
+}
 # One row, trailing blanks dropped (tmux keeps no blanks behind the last written cell).
 row_text() { screen_text | sed -n "${1}p" | sed 's/ *$//'; }
 # Characters col1..col2 of a row.
@@ -161,6 +199,7 @@ screen_attrs() {
           i = j + 1
           continue
         }
+        if (c == "\016" || c == "\017") { i++; continue }  # shifts of the line-drawing set
         if (!(c >= "\200" && c < "\300")) out = out digit(bg, blink) digit(fg, bold)
         i++
       }
@@ -228,8 +267,16 @@ check_given_back() {
     "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag} #{keypad_flag}')" "0 1 1 0 0"
 }
 
-hatch=$(printf '░%.0s' $(seq 80))
-double=$(printf '═%.0s' $(seq 80))
+# What the screen shows of the hatching, the double line and a box's corner
+# and side: CP437's glyphs in UTF-8, or the VT100 set's under another locale.
+if [ "$lang" = C.UTF-8 ]; then
+  shade='░' line='═' corner='╔' side='║' stand_ins='C:←]2;owned•←[2J☺'
+else
+  shade='▒' line='─' corner='┌' side='│' stand_ins='C:<]2;owned·<[2Jo'
+fi
+hatch=$(printf "$shade%.0s" $(seq 80))
+double=$(printf "$line%.0s" $(seq 80))
+echo "the program under LANG=$lang"
 menu_bar=$(printf '%19s%-20s%-20s%s' '' ' Configure ' ' Norva ' ' Exit')
 
 # The main screen as start-up draws it, in the colours given (normal and
@@ -278,6 +325,27 @@ else
   fail "the main screen did not appear" "$(screen_text)"
 fi
 
+# What a tmux client draws on its own terminal (a UTF-8 one): the lines and
+# the hatching as the glyphs, whichever set they came through.
+begin "drawn by a tmux client"
+start drawn
+if wait_until 5 'row_is 1 "$menu_bar"'; then
+  inner=$session
+  tm new-session -d -s "$inner-client" -x 80 -y 26 "env -u TMUX TERM=tmux-256color tmux -S '$sock' attach -t '$inner'"
+  session="$inner-client"
+  client_text() { tm capture-pane -p -t "$session" | sed 's/ *$//'; }
+  if wait_until 5 '[ "$(client_text | sed -n 2p)" == "$double" ]'; then
+    check "the client draws the double lines and the hatching" \
+      "$(client_text | sed -n 2p)|$(client_text | sed -n 3p)|$(client_text | sed -n 24p)" "$double|$hatch|$double"
+  else
+    fail "the client does not draw the lines" "$(client_text)"
+  fi
+  tm kill-session -t "$session"
+  session=$inner
+else
+  fail "the main screen did not appear" "$(screen_text)"
+fi
+
 # ---------------------------------------------------------------------------
 begin "Esc"
 start esc
@@ -312,7 +380,7 @@ if wait_until 5 'ended'; then
   check "Save ends the program with status 0" "$(cat "$dir/.status")" "0"
   check "Save writes norva.ctl anew" "$(head -1 "$dir/norva.ctl")" $'; Norva.ctl generated by Norva Manager 3.00\r'
   check_given_back "after Save"
-  check "the program's screen is gone" "$(screen_text | grep -c '[░═]')" "0"
+  check "the program's screen is gone" "$(screen_text | grep -c "[$shade$line]")" "0"
 else
   fail "Save did not end the program" "$(screen_text)"
 fi
@@ -484,7 +552,7 @@ keys N
 keys Space
 if wait_until 5 'cells_are 16 9 70 "$(printf "%-62s" "$page1")"'; then
   pass "the node screen shows the first line of help page 1"
-  check "the box closes below the page" "$(cells_text 15 7 7)$(cells_text 16 7 8)" "╔║ "
+  check "the box closes below the page" "$(cells_text 15 7 7)$(cells_text 16 7 8)" "$corner$side "
 else
   fail "no help page on the node screen" "$(screen_text)"
 fi
@@ -543,7 +611,7 @@ if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
   fail "the settings menu is not there" "$(screen_text)"
 else
   keys Down Down Down Down Down Down Down Down Down Enter Enter
-  check "the value shows its control bytes as glyphs" "$(cells_text 3 20 36)" 'C:←]2;owned•←[2J☺'
+  check "the value shows its control bytes as glyphs" "$(cells_text 3 20 36)" "$stand_ins"
   check "the screen was not cleared by them" "$(row_text 10)" "$hatch"
   check "the terminal's title was not set by them" "$(pane '#{pane_title}')" "$title"
 fi
@@ -647,6 +715,8 @@ keys C-z
 if wait_until 5 'stopped'; then
   pass "Ctrl-Z suspends the program"
   check "while suspended: the terminal modes are back" "$(cat "$dir/.stopped")" "$(cat "$dir/.before")"
+  wait_until 2 'screen_has "the shell'"'"'s own text"'
+  check "while suspended: the shell's text shows as text" "$(screen_text | grep -c "the shell's own text")" "1"
   check "while suspended: alternate screen left, cursor shown, autowrap on, keypad modes normal" \
     "$(pane '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag} #{keypad_flag}')" "0 1 1 0 0"
   touch "$dir/.go"

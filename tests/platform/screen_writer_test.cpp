@@ -21,6 +21,22 @@ constexpr TerminalProfile kRaw{Charset::Cp437, ColourDepth::Sixteen, CursorStyle
 constexpr TerminalProfile kRawNoC1{Charset::Cp437NoC1, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true};
 constexpr TerminalProfile kBbs{Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false};
 constexpr TerminalProfile kScreen{Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false};
+constexpr TerminalProfile kXtermRep{Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true};
+constexpr TerminalProfile kVt100{Charset::Vt100, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false,
+                                 Codeset::Latin1};
+constexpr TerminalProfile kVt100Rep{Charset::Vt100, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true};
+constexpr TerminalProfile kVt100Eight{Charset::Vt100, ColourDepth::Eight, CursorStyle::None, false, false};
+constexpr TerminalProfile kAscii{Charset::Ascii, ColourDepth::Eight, CursorStyle::None, false, false, true};
+
+std::string Times(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TerminalModel ModelFor(const TerminalProfile& profile, int rows = 25, int cols = 80) {
+  return TerminalModel(profile.charset, rows, cols, profile.letters);
+}
 
 constexpr CursorShape kOverwrite{6, 7};
 
@@ -129,13 +145,37 @@ const std::vector<UpdateCase> kUpdates = {
     {"the console's insert cursor", kLinux, {}, 1, 1, {}, 1, 1, CursorShape{4, 7}, 0, "\x1b[?4c"},
     {"no cursor look without the sequence", kBbs, {}, 1, 1, {}, 1, 1, CursorShape{4, 7}, 0, ""},
     {"a hidden cursor", kXterm, {}, 1, 1, {}, 1, 1, CursorShape{0x20, 0}, 0, "\x1b[?25l"},
+    // Where the terminal repeats.
+    {"a row of hatching is one glyph and REP", kXtermRep, {}, 1, 1, {{3, 1, std::string(80, '\xB0'), 0x07}}, 3, 1,
+     kOverwrite, 0, "\n\n\xE2\x96\x91\x1b[79b\r"},
+    {"no REP where the characters are as short", kXtermRep, {}, 1, 1, {{1, 1, "aaaaa", 0x07}}, 1, 6, kOverwrite, 0,
+     "aaaaa"},
+    {"REP where it is shorter", kXtermRep, {}, 1, 1, {{1, 1, "aaaaaa", 0x07}}, 1, 7, kOverwrite, 0, "a\x1b[5b"},
+    {"blanks repeated rather than erased and stepped over", kXtermRep, {}, 1, 1,
+     {{4, 11, std::string(30, ' '), 0x10}, {4, 41, "X", 0x1F}}, 4, 42, kOverwrite, 0,
+     "\x1b[4;11H\x1b[44m \x1b[29b\x1b[97mX"},
+    {"no REP across a change of colour", kXtermRep, {}, 1, 1, {{1, 1, "\xB0\xB0\xB0", 0x07}, {1, 4, "\xB0\xB0\xB0", 0x0F}},
+     1, 7, kOverwrite, 0, "\xE2\x96\x91\x1b[2b\x1b[97m\xE2\x96\x91\x1b[2b"},
+    {"no REP where the terminal does not repeat", kXterm, {}, 1, 1, {{1, 1, std::string(10, '\xB0'), 0x07}}, 1, 11,
+     kOverwrite, 0, Times("\xE2\x96\x91", 10)},
+    // The VT100 line-drawing set.
+    {"lines shifted out, text shifted in", kVt100, {}, 1, 1, {{1, 1, "\xCD\xCD\xCD", 0x04}, {1, 4, "a\x82", 0x07}}, 1, 6,
+     kOverwrite, 0, "\x1b[31m\x0eqqq\x1b[37m\x0f" "a\xE9"},
+    {"a blank between lines keeps the shift", kVt100, {}, 1, 1, {{1, 1, "\xCD \xCD", 0x04}}, 1, 4, kOverwrite, 0,
+     "\x1b[31m\x0eq q"},
+    {"a row of lines repeated, text shifted in at the cursor", kVt100Rep, {}, 1, 1, {{2, 1, std::string(80, '\xCD'), 0x04}},
+     2, 80, kOverwrite, 0, "\n\x1b[31m\x0eq\x1b[79b\x1b[80G\x0f"},
+    {"SGR 0 keeps the line-drawing shift", kVt100Eight, {}, 1, 1, {{1, 1, "\xCD", 0xCE}, {1, 2, "\xCD", 0x07}}, 1, 3,
+     kOverwrite, 0, "\x1b[1;33;5;41m\x0eq\x1b[0;37;40mq\x0f"},
+    {"ASCII: stand-ins, no shift", kAscii, {}, 1, 1, {{1, 1, "\xC9\xCD\xBB\xB0\x82", 0x07}}, 1, 6, kOverwrite, 0,
+     "+=+:e"},
 };
 
 TEST(ScreenWriterTest, UpdatesSendTheFewestBytes) {
   for (const UpdateCase& c : kUpdates) {
     SCOPED_TRACE(c.name);
     ScreenWriter writer(c.profile);
-    TerminalModel model(c.profile.charset);
+    TerminalModel model = ModelFor(c.profile);
     model.Feed(writer.Begin());
     Page page = BlankPage();
     Apply(page, c.base);
@@ -159,9 +199,9 @@ TEST(ScreenWriterTest, TheFirstScreenIsWholeAndCompact) {
   std::size_t content = 0;
   for (const Cell& cell : page) content += Cp437ToUtf8(cell.ch).size();
 
-  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kBbs, kScreen}) {
+  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kBbs, kScreen, kXtermRep, kVt100, kVt100Rep, kAscii}) {
     ScreenWriter writer(profile);
-    TerminalModel model(profile.charset);
+    TerminalModel model = ModelFor(profile);
     model.Feed(writer.Begin());
     const std::string bytes = writer.Update(page, 1, 1, kOverwrite);
     model.Feed(bytes);
@@ -183,28 +223,37 @@ TEST(ScreenWriterTest, NoScreenByteIsEverSentAsAControlByte) {
   Page second = page;
   for (Cell& cell : second) cell = Cell{static_cast<std::uint8_t>(255 - cell.ch), static_cast<std::uint8_t>(cell.attr ^ 0x88)};
 
-  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kRawNoC1, kBbs}) {
+  for (TerminalProfile profile : {kXterm, kLinux, kRaw, kRawNoC1, kBbs, kXtermRep, kVt100, kVt100Rep, kAscii}) {
     ScreenWriter writer(profile);
-    TerminalModel model(profile.charset);
+    TerminalModel model = ModelFor(profile);
     model.Feed(writer.Begin());
+    const bool sevenBit = profile.charset == Charset::Vt100 || profile.charset == Charset::Ascii;
     for (const Page* p : {&page, &second}) {
       const std::string bytes = writer.Update(*p, 25, 80, kOverwrite);
       int escapes = 0;
       for (unsigned char b : bytes) {
         if (b == 0x1B) ++escapes;
-        const bool ownControl = b == 0x1B || b == '\r' || b == '\n' || b == '\b';
+        const bool shift = (b == 0x0E || b == 0x0F) && profile.charset == Charset::Vt100;
+        const bool ownControl = b == 0x1B || b == '\r' || b == '\n' || b == '\b' || shift;
         ASSERT_TRUE(b >= 0x20 || ownControl) << "control byte " << int(b);
         ASSERT_NE(b, 0x7F);
-        // UTF-8 continuation bytes lie in 80h..BFh; raw CP437 off a CP437 terminal sends no C1 byte.
-        if (profile.charset == Charset::Cp437NoC1) {
+        // UTF-8 continuation bytes lie in 80h..BFh; raw CP437 off a CP437
+        // terminal and the 8-bit codesets send no C1 byte, ASCII nothing above 7Fh.
+        if (profile.charset == Charset::Cp437NoC1 || sevenBit) {
           ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "C1 byte " << int(b);
+        }
+        if (profile.charset == Charset::Ascii) {
+          ASSERT_LT(b, 0x80);
         }
       }
       const int before = model.Sequences();
       model.Feed(bytes);
       EXPECT_EQ(model.Sequences() - before, escapes) << "every escape byte starts a sequence of the writer's own";
       EXPECT_TRUE(model.Shows(*p, profile.colours, 25, 80));
-      model = TerminalModel(profile.charset);
+      if (!profile.repeat) {
+        EXPECT_EQ(model.Repeats(), 0);
+      }
+      model = ModelFor(profile);
       model.Feed(writer.Begin());
     }
   }
@@ -216,14 +265,16 @@ TEST(ScreenWriterTest, AnySeriesOfScreensIsDrawnExactly) {
     int rows, cols;
   };
   for (const Setting& s : {Setting{kXterm, 25, 80}, Setting{kXterm, 30, 100}, Setting{kLinux, 25, 80},
-                           Setting{kRaw, 25, 80}, Setting{kBbs, 25, 81}, Setting{kScreen, 25, 80}}) {
+                           Setting{kRaw, 25, 80}, Setting{kBbs, 25, 81}, Setting{kScreen, 25, 80},
+                           Setting{kXtermRep, 25, 80}, Setting{kXtermRep, 30, 100}, Setting{kVt100, 25, 80},
+                           Setting{kVt100Rep, 25, 81}, Setting{kAscii, 25, 80}}) {
     std::mt19937 rng(1234);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     ScreenWriter writer(s.profile);
-    TerminalModel model(s.profile.charset, s.rows, s.cols);
+    TerminalModel model = ModelFor(s.profile, s.rows, s.cols);
     model.Feed(writer.Begin());
     Page page = BlankPage();
-    const std::string glyphs = " \xB0\xB1\xCD\xBA\xC9" "AbC1:\\";
+    const std::string glyphs = " \xB0\xB1\xCD\xBA\xC9" "AbC1:\\" "\x82\x9C\xAB";
     for (int step = 0; step < 300; ++step) {
       // Boxes, text runs and single cells, as the screens draw them.
       const int kind = pick(0, 2);
@@ -260,30 +311,39 @@ TEST(ScreenWriterTest, AfterInvalidateEverythingIsDrawnAgain) {
 }
 
 TEST(ScreenWriterTest, BeginAndEndGiveTheTerminalBack) {
-  for (TerminalProfile profile : {kXterm, kLinux, ProfileForTerm("tmux-256color", true)}) {
+  Page lines = BlankPage();
+  Apply(lines, {{2, 1, std::string(80, '\xCD'), 0x04}});
+  for (TerminalProfile profile : {kXterm, kLinux, kVt100, kVt100Rep, ProfileForTerm("tmux-256color", true)}) {
     ScreenWriter writer(profile);
-    TerminalModel model;
+    TerminalModel model = ModelFor(profile);
     model.Feed(writer.Begin());
     EXPECT_TRUE(model.AlternateScreen());
     EXPECT_FALSE(model.Autowrap());
     EXPECT_TRUE(model.CursorKeysApplication());
     EXPECT_EQ(model.KeypadApplication(), profile.keypadApplication);
+    EXPECT_EQ(model.LinesAsG1(), profile.charset == Charset::Vt100);
     model.Feed(writer.Update(BlankPage(), 1, 1, CursorShape{0x20, 0}));
     EXPECT_FALSE(model.CursorVisible());
-    model.Feed(writer.Update(BlankPage(), 1, 1, CursorShape{4, 7}));
+    // Lines last, the line-drawing set still shifted out where the writer uses it.
+    model.Feed(writer.Update(lines, 2, 80, CursorShape{4, 7}));
+    if (profile.charset == Charset::Vt100) {
+      EXPECT_EQ(writer.EndBytes().rfind("\x0f", 0), 0u) << "SI first, for the signal handler too";
+      model.Feed("\x0e");
+    }
     model.Feed(writer.End());
     EXPECT_FALSE(model.AlternateScreen());
     EXPECT_TRUE(model.Autowrap());
     EXPECT_FALSE(model.CursorKeysApplication());
     EXPECT_FALSE(model.KeypadApplication());
     EXPECT_TRUE(model.CursorVisible());
+    EXPECT_FALSE(model.ShiftedOut()) << "the terminal's own characters are back";
     EXPECT_EQ(model.At(1, 1).bg, -1) << "colours are the terminal's own again";
     if (profile.cursorStyle == CursorStyle::Decscusr) {
       EXPECT_EQ(model.CursorStyle(), 0);
     } else {
       EXPECT_EQ(model.ConsoleCursor(), 0);
     }
-    EXPECT_TRUE(model.Errors().empty());
+    EXPECT_TRUE(model.Errors().empty()) << model.Errors().front();
   }
 }
 
@@ -309,15 +369,23 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     bool extendedMoves;
     bool eraseChars = true;
     bool insideTmux = false;
+    bool repeat = false;
   };
   const std::vector<TermCase> cases = {
-      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"xterm", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"XTerm-direct", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true, false},
+      {"st-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"vte-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"mlterm", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"xterm-kitty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"rxvt-unicode-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
       {"tmux-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
       {"screen", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
       {"screen.xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
       {"screen-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true},
       {"putty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
-      {"", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
       {"linux", Charset::Utf8, ColourDepth::Eight, CursorStyle::LinuxConsole, true},
       {"linux-16color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::LinuxConsole, true},
       {"vt100", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
@@ -327,7 +395,10 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
       {"pcansi-25", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
       {"scoansi", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
       {"syncterm", Charset::Cp437, ColourDepth::Eight, CursorStyle::None, false, false},
-      {"ansi-generic", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      // Names no profile knows get the plain ANSI profile, without CP437.
+      {"ansi-generic", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"vt52", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
+      {"", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
   };
   for (const TermCase& c : cases) {
     const TerminalProfile p = ProfileForTerm(c.term, c.insideTmux);
@@ -336,6 +407,7 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     EXPECT_EQ(p.colours, c.colours) << c.term;
     EXPECT_EQ(p.cursorStyle, c.cursor) << c.term;
     EXPECT_EQ(p.extendedMoves, c.extendedMoves) << c.term;
+    EXPECT_EQ(p.repeat, c.repeat) << c.term << (c.insideTmux ? " inside tmux" : "");
   }
 }
 

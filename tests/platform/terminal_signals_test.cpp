@@ -66,7 +66,8 @@ const char* Name(Moment m) {
   _exit(128 + sig);
 }
 
-[[noreturn]] void RunChild(const Pty& pty, Moment moment, int sig, int readyFd, int neverFd, int pipeOut) {
+[[noreturn]] void RunChild(const Pty& pty, Moment moment, int sig, int readyFd, int neverFd, int pipeOut,
+                           bool lines) {
   // Started with every signal at its default action, as from a shell (a
   // sanitizer's own handlers would report a fault instead of ending by it).
   for (int s = 1; s < NSIG; ++s) {
@@ -78,6 +79,7 @@ const char* Name(Moment m) {
   screen.SetCursorShape(CursorShape{4, 7});  // the insert cursor: a block
   TerminalOptions options;
   options.term = "xterm-256color";
+  if (lines) options.codeset = "ANSI_X3.4-1968";  // the lines through the VT100 set
   options.inFd = pty.Slave();
   options.outFd = moment == Moment::PipeStalled ? pipeOut : pty.Slave();
   Terminal terminal(screen, options);
@@ -99,7 +101,8 @@ const char* Name(Moment m) {
         for (int round = 0;; ++round) {
           for (int row = 1; row <= TextScreen::kRows; ++row) {
             for (int col = 1; col <= TextScreen::kCols; ++col) {
-              screen.PutCell(row, col, static_cast<std::uint8_t>('A' + (round + col) % 26), 0x07);
+              const int n = (round + col) % 27;
+              screen.PutCell(row, col, n == 26 ? 0xCD : static_cast<std::uint8_t>('A' + n), 0x07);
             }
           }
           terminal.GetKeyboard().PollKey();
@@ -139,8 +142,8 @@ bool WaitFor(pid_t pid, int& status, int seconds) {
   return false;
 }
 
-void Check(Moment moment, int sig) {
-  SCOPED_TRACE(std::string(strsignal(sig)) + " " + Name(moment));
+void Check(Moment moment, int sig, bool lines = false) {
+  SCOPED_TRACE(std::string(strsignal(sig)) + " " + Name(moment) + (lines ? " with the line-drawing set" : ""));
   Pty pty;
   const termios before = pty.Modes();
   const int flagsBefore = fcntl(pty.Slave(), F_GETFL);
@@ -151,7 +154,7 @@ void Check(Moment moment, int sig) {
   const int pipeFlagsBefore = fcntl(output[1], F_GETFL);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) RunChild(pty, moment, sig, ready[1], never[0], output[1]);
+  if (pid == 0) RunChild(pty, moment, sig, ready[1], never[0], output[1], lines);
   close(ready[1]);
   char r = 0;
   ASSERT_EQ(read(ready[0], &r, 1), 1) << "the child did not take the terminal over";
@@ -184,8 +187,10 @@ void Check(Moment moment, int sig) {
     EXPECT_EQ(pipeFlagsAfter, pipeFlagsBefore) << "the pipe's flags as they were";
   } else {
     const std::string sent = shown + Drain(pty.Master());
-    ASSERT_GE(sent.size(), kGiveBack.size());
-    EXPECT_EQ(sent.substr(sent.size() - kGiveBack.size()), kGiveBack) << "the last bytes sent give the terminal back";
+    // SI first where the line-drawing set may be shifted out.
+    const std::string giveBack = (lines ? "\x0f" : "") + kGiveBack;
+    ASSERT_GE(sent.size(), giveBack.size());
+    EXPECT_EQ(sent.substr(sent.size() - giveBack.size()), giveBack) << "the last bytes sent give the terminal back";
   }
   const termios after = pty.Modes();
   EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -289,6 +294,11 @@ TEST(TerminalSignalsTest, SuspensionGivesTheTerminalBackAndResumeTakesItAgain) {
   const std::string ended = resumed + Drain(pty.Master());
   ASSERT_GE(ended.size(), kGiveBack.size());
   EXPECT_EQ(ended.substr(ended.size() - kGiveBack.size()), kGiveBack);
+}
+
+TEST(TerminalSignalsTest, EveryWayOutShiftsTheLineDrawingSetIn) {
+  for (Moment moment : {Moment::KeyWait, Moment::Work, Moment::OutputStalled}) Check(moment, SIGTERM, true);
+  Check(Moment::Fault, SIGSEGV, true);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/keys.h"
 #include "platform/text_screen.h"
 #include "support/pty.h"
+#include "support/terminal_model.h"
 
 namespace nv {
 namespace {
@@ -301,6 +302,41 @@ TEST(TerminalTest, RawCp437SendsC1BytesOnlyToACp437Terminal) {
       for (unsigned char b : sent) EXPECT_FALSE(b >= 0x80 && b <= 0x9F) << "C1 byte " << int(b);
     }
   }
+}
+
+
+// Under a locale that is not UTF-8 (here LANG=C) the lines go through the
+// VT100 line-drawing set, and every way back to text shifts it in first:
+// the size message, and the give-back.
+TEST(TerminalTest, TheLineDrawingSetIsShiftedInWhereverTextFollows) {
+  Pty pty;
+  TextScreen screen;
+  for (int col = 1; col <= TextScreen::kCols; ++col) screen.PutCell(2, col, 0xCD, 0x04);
+  screen.PutCell(3, 1, 'a', 0x07);
+  TerminalOptions options = On(pty);
+  options.codeset = "ANSI_X3.4-1968";
+  Terminal terminal(screen, options);
+  Keyboard& keyboard = terminal.GetKeyboard();
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+  const std::string drawn = pty.ReadThrough("a");
+  test::TerminalModel model(Charset::Vt100);
+  model.Feed(drawn);
+  EXPECT_TRUE(model.LinesAsG1());
+  EXPECT_EQ(model.Shown(2, 1), U'─');
+  EXPECT_EQ(model.Shown(2, 80), U'─');
+  EXPECT_EQ(model.Shown(3, 1), U'a');
+  EXPECT_TRUE(model.Errors().empty()) << model.Errors().front();
+  for (unsigned char b : drawn) EXPECT_LT(b, 0x80) << "ASCII letters under LANG=C";
+
+  pty.Resize(20, 60);
+  raise(SIGWINCH);
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+  const std::string message = pty.ReadThrough("saving.");
+  EXPECT_NE(message.find("\x0f\x1b[0m\x1b[2J"), std::string::npos) << "SI before the message's text";
+
+  terminal.Restore();
+  const std::string end = pty.ReadThrough(kLeave);
+  EXPECT_EQ(end.rfind("\x0f", 0), 0u) << "SI first in the give-back";
 }
 
 }  // namespace

@@ -18,7 +18,16 @@ std::string Summary(const CommandLine& c) {
   if (c.print) s += "print ";
   if (c.noLock) s += "nolock ";
   if (c.ignoreInterruptedSave) s += "ignore-interrupted ";
-  if (c.charset) s += *c.charset == Charset::Cp437 ? "cp437 " : "utf8 ";
+  if (c.charset) {
+    switch (*c.charset) {
+      case Charset::Utf8: s += "utf8 "; break;
+      case Charset::Cp437: s += "cp437 "; break;
+      case Charset::Cp437NoC1: s += "cp437-no-c1 "; break;
+      case Charset::Vt100: s += "vt100 "; break;
+      case Charset::Ascii: s += "ascii "; break;
+    }
+  }
+  if (!c.repeat) s += "no-rep ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
 }
@@ -44,6 +53,15 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--utf8"}, "utf8 dir=. dos=\"\""},
       {{"--cp437", "--utf8"}, "utf8 dir=. dos=\"\""},  // the last one counts
       {{"--utf8", "--cp437"}, "cp437 dir=. dos=\"\""},
+      {{"--charset=utf8"}, "utf8 dir=. dos=\"\""},
+      {{"--charset=cp437"}, "cp437 dir=. dos=\"\""},
+      {{"--charset=vt100"}, "vt100 dir=. dos=\"\""},
+      {{"--charset", "ascii"}, "ascii dir=. dos=\"\""},
+      {{"--charset=ASCII"}, "ascii dir=. dos=\"\""},
+      {{"--charset=vt100", "--utf8"}, "utf8 dir=. dos=\"\""},
+      {{"--cp437", "--charset=vt100"}, "vt100 dir=. dos=\"\""},
+      {{"--no-rep"}, "no-rep dir=. dos=\"\""},
+      {{"--no-rep", "--charset=ascii", "M"}, "ascii no-rep dir=. dos=\"M\""},
       {{"-d", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
       {{"-d/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
       {{"--dir", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
@@ -78,6 +96,11 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--\x9b" "2J=1"}, "error: unknown option '--\\x9B2J'"},
       {{"-\x1b"}, "error: unknown option '-\\x1B'"},
       {{"--dir\x07"}, "error: unknown option '--dir\\x07'"},
+      {{"--charset=latin1"}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not 'latin1'"},
+      {{"--charset="}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not ''"},
+      {{"--charset=\x1b[2J"}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not '\\x1B[2J'"},
+      {{"--charset"}, "error: option '--charset' needs a value: utf8, cp437, vt100 or ascii"},
+      {{"--no-rep=yes"}, "error: option '--no-rep' takes no value"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -104,8 +127,9 @@ TEST(CommandLineTest, TheDosWordsOneByOne) {
 
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--cp437", "--utf8", "--print", "--no-lock",
-                             "--ignore-interrupted-save", "-h, --help", "-V, --version", "[M]"}) {
+  for (const char* option : {"-d, --dir DIR", "-m, --mono", "--charset=SET", "--cp437", "--utf8", "--no-rep",
+                             "--print", "--no-lock", "--ignore-interrupted-save", "-h, --help", "-V, --version",
+                             "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
