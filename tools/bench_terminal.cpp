@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_catalogue.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
@@ -69,9 +70,10 @@ std::vector<Step> Session() {
   std::vector<Step> steps;
   steps.push_back({"start", "", 0, Kind::Start});
   steps.push_back({"N: the settings menu", "N", 'N', Kind::Other});
-  const char* items[] = {"Lock", "Archive Statements", "ZoneStrip", "PointNet", "PacketPath",
-                         "PacketSize", "Kdp-Path", "UseLog", "LogPath"};
-  for (const char* item : items) steps.push_back({std::string("Down to ") + item, "\x1b[B", nv::key::Down, Kind::MenuBar});
+  // Down item by item from the first to LogPath, wherever the catalogue puts it.
+  for (int item = 2; item <= nv::kLogPathItem; ++item) {
+    steps.push_back({"Down to " + std::string(nv::SettingOfItem(item).Name()), "\x1b[B", nv::key::Down, Kind::MenuBar});
+  }
   steps.push_back({"Enter: open LogPath", "\r", nv::key::Enter, Kind::Other});
   steps.push_back({"Enter: the edit box", "\r", nv::key::Enter, Kind::Other});
   for (char c : std::string("D:\\NORVA")) {

@@ -46,6 +46,15 @@ std::string ErrorText(const std::exception& error) {
   return Printable(error.what());
 }
 
+// Adding a screen takes:
+// - its ScreenId (app/transfer.h);
+// - its function in the floor it belongs to (editors/ for an editing screen),
+//   which draws it, runs its keys and returns the Transfer to the next screen;
+// - its case here;
+// - a Transfer to it from the screen that opens it (a settings item of a new
+//   kind: OpenSettingsItem in shell/screens.cpp);
+// - its golden picture (tests/shell/golden_screens_test.cpp), reached by the
+//   names of the items that lead to it.
 Transfer Dispatch(Program& p, const Transfer& t) {
   switch (t.to) {
     case ScreenId::MainMenu: return MainMenuLoop(p);

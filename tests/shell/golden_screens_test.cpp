@@ -33,12 +33,13 @@ void GiveFiles(test::ProgramHarness& h) {
 
 TEST(GoldenScreensTest, EveryKindOfScreen) {
   using namespace key;
-  const std::vector<int> toArchive = {'N', Down, Down, Enter};
-  auto then = [](std::vector<int> keys, std::initializer_list<int> more) {
-    keys.insert(keys.end(), more);
+  auto then = [](std::vector<int> keys, const std::vector<int>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
     return keys;
   };
-  const std::vector<int> toLogPath = {'N', End, Up, Up, Up, Up, Up, Up, Enter};
+  const std::vector<int> toArchive = test::KeysToSetting("Archive Statements");
+  const std::vector<int> toLock = test::KeysToSetting("Lock");
+  const std::vector<int> toLogPath = test::KeysToSetting("LogPath");
   const std::vector<int> toPackers = then(toArchive, {Down, Enter});
   struct Case {
     const char* file;
@@ -49,14 +50,14 @@ TEST(GoldenScreensTest, EveryKindOfScreen) {
   const std::vector<Case> cases = {
       {"main_colour.txt", {}, "", GiveBareFiles},
       {"main_mono.txt", {}, "M", GiveBareFiles},
-      {"settings_menu.txt", {'N', Down}, "", GiveBareFiles},
+      {"settings_menu.txt", then({'N'}, test::DownsToSetting("Lock")), "", GiveBareFiles},
       {"save_quit.txt", {'E'}, "", GiveBareFiles},
       {"save_quit_mono.txt", {'E'}, "M", GiveBareFiles},
       {"configure.txt", {'C'}, ""},
-      {"node_screen.txt", {'N', Enter}, ""},
-      {"node_screen_mono.txt", {'N', Enter}, "M"},
-      {"switch.txt", {'N', Down, Enter}, ""},
-      {"help_page.txt", {'N', Down, Enter, Down, Enter}, ""},
+      {"node_screen.txt", test::KeysToSetting("Node"), ""},
+      {"node_screen_mono.txt", test::KeysToSetting("Node"), "M"},
+      {"switch.txt", toLock, ""},
+      {"help_page.txt", then(toLock, {Down, Enter}), ""},
       {"field_entry_menu.txt", toLogPath, ""},
       {"field_entry_box.txt", then(toLogPath, {Enter}), ""},
       {"field_entry_box_mono.txt", then(toLogPath, {Enter}), "M"},
