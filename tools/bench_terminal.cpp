@@ -45,6 +45,7 @@
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
+#include "platform/printable.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
@@ -322,22 +323,6 @@ long QueuedDownsBytes(const std::string& nvman, const fs::path& dir) {
 
 }  // namespace
 
-std::string Visible(const std::string& bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b == 0x1B) {
-      out += "\\e";
-    } else if (b < 0x20 || b == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += static_cast<char>(b);
-    }
-  }
-  return out;
-}
-
 // What one run of the session sent, step by step.
 struct SessionRun {
   std::vector<std::size_t> bytes;  // a figure a step
@@ -395,7 +380,7 @@ SessionRun RunSession(const std::string& nvman, const fs::path& dir, const fs::p
     }
     std::printf("%-3zu %-34s %7zu %8zu %6s %8.2fs\n", i, step.name.c_str(), out.size(), content, ratio,
                 static_cast<double>(out.size()) / kBytesPerSecond);
-    if (verbose) std::printf("      %s\n", Visible(out).c_str());
+    if (verbose) std::printf("      %s\n", nv::Printable(out).c_str());
   }
   if (!ended) {
     bool more = false;
