@@ -141,7 +141,8 @@ TEST(YesNoSwitchTest, SavedStateWritesTheBareKeywordOrNoLine) {
 }
 
 TEST(YesNoSwitchTest, EscLeavesTheStateAndGoesBackToTheSettingsMenu) {
-  const std::string allYes = "LOCK\r\nZONESTRIP\r\nUSELOG\r\n";
+  std::string allYes;
+  for (const Switch& s : kSwitches) allYes += s.keyword + "\r\n";
   for (const Switch& s : kSwitches) {
     for (bool yes : {false, true}) {
       SCOPED_TRACE(std::string(s.name) + (yes ? " yes" : " no"));

@@ -17,6 +17,7 @@
 #include "platform/text_screen.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
+#include "tools/help_source.h"
 
 namespace nv {
 namespace {
@@ -30,10 +31,10 @@ const std::string kBottomRight = "\u255D";
 const std::string kHatch = "\u2591";     // ░
 
 
-// A help file of 18 pages, page k showing the one line "Help page kk".
+// A help file of every page, page k showing the one line "Help page kk".
 std::string HelpFileBytes() {
   std::map<int, std::vector<std::string>> pages;
-  for (int page = 1; page <= 18; ++page) {
+  for (int page = 1; page <= kHelpPageCount; ++page) {
     char line[32];
     std::snprintf(line, sizeof line, "Help page %02d", page);
     pages[page] = {line};

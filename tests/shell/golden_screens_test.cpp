@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
+#include "tools/help_source.h"
 
 namespace nv {
 namespace {
@@ -27,7 +28,7 @@ void GiveFiles(test::ProgramHarness& h) {
               "NODE 2:280/1 1.1\r\nArchiver Pak m -C\r\nARC Pak e /WA\r\nLOCK\r\nLOGPATH C:\\LOG\r\n"
               "PACKETSIZE 250\r\nPACKERS\r\npkzip -ex\r\nlha a\r\nENDPACKERS\r\nMAILPATH C:\\MAIL\r\n");
   std::map<int, std::vector<std::string>> pages;
-  for (int k = 1; k <= 18; ++k) pages[k] = {"Help page " + std::to_string(k), "its second line"};
+  for (int k = 1; k <= kHelpPageCount; ++k) pages[k] = {"Help page " + std::to_string(k), "its second line"};
   h.dir.Write("nv_man.hlp", test::HelpFileBytes(pages));
 }
 
