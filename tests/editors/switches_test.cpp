@@ -38,7 +38,10 @@ struct SwitchRun : test::ProgramHarness {
   explicit SwitchRun(const Switch& s, const std::string& controlFile = "") {
     GiveQuickCfg({{2, 280, 1, 0}});
     if (!controlFile.empty()) dir.Write("norva.ctl", controlFile);
-    dir.Write("nv_man.hlp", test::HelpFileBytes({{2, {"Lock help."}}, {5, {"ZoneStrip help."}}, {10, {"UseLog help."}}}));
+    // Each switch's page says whose it is.
+    std::map<int, std::vector<std::string>> pages;
+    for (const Switch& each : kSwitches) pages[each.helpPage] = {std::string(each.name) + " help."};
+    dir.Write("nv_man.hlp", test::HelpFileBytes(pages));
     OpenSetting(s.name);
   }
   // Esc out of the switch and the settings menu, Esc at the menu bar, Save.
