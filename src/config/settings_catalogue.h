@@ -57,10 +57,13 @@ struct Setting {
 // - its help page in help/nv_man.txt, titled with its name (a new page also
 //   raises kHelpPageCount in tools/help_source.h);
 // - its line in examples/norva.ctl, which holds every keyword in the writer's order;
-// - the golden picture of the settings menu, rewritten and reviewed.
+// - the golden pictures that show the settings menu, rewritten and reviewed;
+// - its case in the tests that go through every switch or every value
+//   setting, the row its help page is shown from in the help test, and for a
+//   switch one more state in the reader test's dumps.
 // Everything else reads the row: the menu, the editors, the reader, the save
-// report, blanking and the Yes/No states. The tests fail when one of these is
-// forgotten; they reach a setting by its name, so none moves to another one.
+// report, blanking and the Yes/No states. A test fails for each of these that
+// is forgotten; tests reach a setting by its name, so none moves to another.
 namespace catalogue_rows {
 using R = SettingsRecord;
 using K = SettingKind;
