@@ -134,7 +134,7 @@ int Run(int argc, char** argv) {
 
   // Before the terminal is taken over: a second copy in the directory stops
   // here, and so does a copy that cannot lock, unless told to go on.
-  const nv::EditLock lock(command.directory, files.NameOnDisk(nv::kControlFileName));
+  const nv::EditLock lock(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
   const bool unavailable = lock.GetState() == nv::EditLock::State::Unavailable;
   if (!lock.Held() && !(unavailable && command.noLock)) {
     std::cerr << "nvman: " << lock.Refusal();

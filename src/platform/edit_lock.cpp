@@ -204,6 +204,14 @@ EditLock::EditLock(const std::filesystem::path& directory, const std::string& li
   ::close(dirFd);
 }
 
+EditLock::EditLock(int directory, const std::string& likeFile) {
+  if (directory < 0) {
+    problem_ = "could not be opened " + Because(EBADF);
+    return;
+  }
+  Take(directory, likeFile);
+}
+
 // In a directory the user may not write, where nobody has made the lock file
 // yet, the control file itself is locked instead, as the control file's
 // writers (the only ones who can save there, in place) all may. A copy that

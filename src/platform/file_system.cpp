@@ -214,7 +214,12 @@ std::filesystem::path DefaultRescueDirectory() {
 DirectoryFileSystem::DirectoryFileSystem(std::filesystem::path directory, std::filesystem::path rescueDirectory)
     : directory_(std::move(directory)), rescueDirectory_(std::move(rescueDirectory)) {
   dir_ = OpenDirectory(AT_FDCWD, directory_.string());
-  if (!dir_.Valid()) dirError_ = errno;
+  struct stat st {};
+  if (!dir_.Valid()) {
+    dirError_ = errno;
+  } else if (::fstat(dir_.Get(), &st) == 0) {
+    dirId_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
 }
 
 int DirectoryFileSystem::Dir() const {
@@ -225,14 +230,57 @@ int DirectoryFileSystem::Dir() const {
 std::string DirectoryFileSystem::Resolve(std::string_view name) const {
   const std::string given(name);
   struct stat st {};
-  if (!dir_.Valid() || ::fstatat(dir_.Get(), given.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return given;
+  if (!dir_.Valid()) return given;
+  if (::fstatat(dir_.Get(), given.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    Spelled(given);
+    return given;
+  }
+  return OtherSpelling(given, nullptr);
+}
+
+// Where the name is not there as given: the spelling last seen of it, while
+// it is still there, else the directory's entry that matches it case-blind
+// (the first in byte order), else the name as given. seen, where given, gets
+// what is there under the spelling found when that was looked at (not
+// followed), and stays empty otherwise.
+std::string DirectoryFileSystem::OtherSpelling(const std::string& given, struct stat* seen) const {
+  struct stat st {};
+  if (const auto last = spellings_.find(files::Upper(given));
+      last != spellings_.end() && last->second != given &&
+      ::fstatat(dir_.Get(), last->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (seen != nullptr) *seen = st;
+    return last->second;
+  }
   std::vector<std::string> names;
   if (!NamesIn(dir_.Get(), names)) return given;
   std::string found;
   for (const std::string& entry : names) {
-    if (SameNameIgnoringCase(entry, name) && (found.empty() || entry < found)) found = entry;
+    if (SameNameIgnoringCase(entry, given) && (found.empty() || entry < found)) found = entry;
   }
-  return found.empty() ? given : found;
+  if (found.empty()) return given;
+  Spelled(found);
+  return found;
+}
+
+void DirectoryFileSystem::Spelled(const std::string& name) const { spellings_[files::Upper(name)] = name; }
+
+int DirectoryFileSystem::Follow(const std::string& name, Route& route) const {
+  return FollowName(Dir(), name, route, dir_.Valid() ? &dirId_ : nullptr);
+}
+
+// Resolve and FollowName in one: the name as given is looked up once, and only
+// where nothing is there under it is another spelling looked for.
+int DirectoryFileSystem::Locate(std::string_view name, std::string& shown, Route& route) const {
+  shown = std::string(name);
+  const int err = Follow(shown, route);
+  if (err != 0 || route.exists || !route.way.links.empty()) {
+    if (err == 0) Spelled(shown);
+    return err;
+  }
+  const std::string other = OtherSpelling(shown, nullptr);
+  if (other == shown) return 0;
+  shown = other;
+  return Follow(shown, route);
 }
 
 void DirectoryFileSystem::Remember(const std::string& asked, const Way& way, const FileStamp& stamp) {
@@ -244,10 +292,22 @@ const DirectoryFileSystem::Remembered* DirectoryFileSystem::Recalled(const std::
   return it == remembered_.end() ? nullptr : &it->second;
 }
 
+// What is under the name is looked at once, and followed only where it is a
+// link; a link that leads nowhere is not taken for the name's absence.
 bool DirectoryFileSystem::Exists(std::string_view name) {
   if (name.empty()) return false;
+  std::string found(name);
   struct stat st {};
-  return ::fstatat(Dir(), Resolve(name).c_str(), &st, 0) == 0;
+  if (::fstatat(Dir(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    Spelled(found);
+  } else {
+    st = {};
+    const std::string other = OtherSpelling(found, &st);
+    if (other == found) return false;
+    found = other;
+    if (st.st_mode == 0 && ::fstatat(Dir(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  }
+  return !S_ISLNK(st.st_mode) || ::fstatat(Dir(), found.c_str(), &st, 0) == 0;
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -257,9 +317,11 @@ std::string DirectoryFileSystem::ReadTarget(const std::string& shown, const Rout
   return ReadAll(shown, fd.Get());
 }
 
-std::string DirectoryFileSystem::ReadWhole(const std::string& asked, const std::string& shown, FileStamp* stamp) {
+std::string DirectoryFileSystem::ReadWhole(std::string_view name, FileStamp* stamp) {
+  const std::string asked(name);
+  std::string shown;
   Route route;
-  if (const int err = FollowName(Dir(), shown, route)) Fail(shown, "could not be opened", err);
+  if (const int err = Locate(name, shown, route)) Fail(shown, "could not be opened", err);
   struct stat st {};
   std::string data = ReadTarget(shown, route, st);
   const FileStamp read = StampFrom(st);
@@ -268,24 +330,23 @@ std::string DirectoryFileSystem::ReadWhole(const std::string& asked, const std::
   return data;
 }
 
-std::string DirectoryFileSystem::ReadFile(std::string_view name) {
-  return ReadWhole(std::string(name), Resolve(name), nullptr);
-}
+std::string DirectoryFileSystem::ReadFile(std::string_view name) { return ReadWhole(name, nullptr); }
 
 std::string DirectoryFileSystem::ReadFileAndStamp(std::string_view name, FileStamp& stamp) {
-  return ReadWhole(std::string(name), Resolve(name), &stamp);
+  return ReadWhole(name, &stamp);
 }
 
 FileStamp DirectoryFileSystem::StampOf(std::string_view name) {
+  std::string shown;
   Route route;
-  if (FollowName(Dir(), Resolve(name), route) != 0 || !route.exists) return {};
+  if (Locate(name, shown, route) != 0 || !route.exists) return {};
   return StampFrom(route.st);
 }
 
 std::string DirectoryFileSystem::ReadBlock(std::string_view name, std::uint64_t offset, std::size_t size) {
-  const std::string shown = Resolve(name);
+  std::string shown;
   Route route;
-  if (const int err = FollowName(Dir(), shown, route)) Fail(shown, "could not be opened", err);
+  if (const int err = Locate(name, shown, route)) Fail(shown, "could not be opened", err);
   struct stat st {};
   const Descriptor fd = OpenAlong(shown, route, st);
   Remember(std::string(name), route.way, StampFrom(st));
@@ -319,12 +380,10 @@ void DirectoryFileSystem::CreateIfMissing(std::string_view name) {
   if (::fstat(fd.Get(), &st) != 0) Fail(shown, "could not be created", errno);
   if (::close(fd.Release()) != 0) Fail(shown, "could not be created", errno);
   Way way;
-  struct stat dir {};
-  if (::fstat(Dir(), &dir) == 0) {
-    way.directoryDevice = static_cast<std::uint64_t>(dir.st_dev);
-    way.directoryInode = static_cast<std::uint64_t>(dir.st_ino);
-  }
+  way.directoryDevice = dirId_.device;
+  way.directoryInode = dirId_.inode;
   way.name = shown;
+  Spelled(shown);
   Remember(shown, way, StampFrom(st));
 }
 
@@ -468,7 +527,7 @@ DirectoryFileSystem::Target DirectoryFileSystem::Examine(const std::string& aske
   Target t;
   t.asked = asked;
   t.shown = shown;
-  if (const int err = FollowName(Dir(), shown, t.route)) Fail(shown, "could not be written", err);
+  if (const int err = Follow(shown, t.route)) Fail(shown, "could not be written", err);
   const Way& now = t.route.way;
   if (t.route.exists && !S_ISREG(t.route.st.st_mode)) {
     throw FileError(shown, "could not be written (" + NotRegular(t.route.st.st_mode) + ")");

@@ -234,9 +234,13 @@ class DirectoryFileSystem : public FileSystem {
   std::vector<InterruptedSave> InterruptedSaves(std::string_view name) override;
 
   // The name the file has on disk: the existing entry that matches case-blind
-  // (an exact match first), or the name as given when there is none.
+  // (an exact match first, then the spelling it was last found under while
+  // that is still there), or the name as given when there is none.
   std::string Resolve(std::string_view name) const;
   const std::filesystem::path& Directory() const { return directory_; }
+  // The descriptor every name is reached through; -1 when the directory could
+  // not be opened.
+  int DirectoryDescriptor() const { return dir_.Get(); }
   const std::filesystem::path& RescueDirectory() const { return rescueDirectory_; }
 
  protected:
@@ -265,8 +269,16 @@ class DirectoryFileSystem : public FileSystem {
 
   // The directory's descriptor; throws when it could not be opened.
   int Dir() const;
+  // Another spelling of a name that is not there as given (see Resolve), and
+  // the spelling a name was last found under.
+  std::string OtherSpelling(const std::string& given, struct stat* seen) const;
+  void Spelled(const std::string& name) const;
+  // FollowName in the directory.
+  int Follow(const std::string& name, Route& route) const;
+  // The route of a name, and its name on disk in shown.
+  int Locate(std::string_view name, std::string& shown, Route& route) const;
   Target Examine(const std::string& asked, const std::string& shown);
-  std::string ReadWhole(const std::string& asked, const std::string& shown, FileStamp* stamp);
+  std::string ReadWhole(std::string_view name, FileStamp* stamp);
   std::string ReadTarget(const std::string& shown, const Route& route, struct stat& st);
   void Remember(const std::string& asked, const Way& way, const FileStamp& stamp);
   const Remembered* Recalled(const std::string& asked) const;
@@ -302,7 +314,11 @@ class DirectoryFileSystem : public FileSystem {
   std::filesystem::path directory_;
   std::filesystem::path rescueDirectory_;
   Descriptor dir_;
+  DirectoryId dirId_;
   int dirError_ = 0;
+  // The name each file was last found under, by upper-case name: tried first
+  // for another spelling, so that the directory is listed only once.
+  mutable std::map<std::string, std::string> spellings_;
   // The way each name led when it was last read or written, by upper-case name.
   std::map<std::string, Remembered> remembered_;
   // The notes InterruptedSaves found: a save that replaces their file whole
