@@ -12,9 +12,9 @@ target_compile_definitions(nvman_tests PRIVATE NVMAN_HELP_FILE="${NVMAN_HELP_FIL
 # support/terminal_process.cpp runs the binary on a pseudo-terminal (openpty).
 target_link_libraries(nv_test_support PUBLIC util)
 
-# They need programs the build does not (tmux, groff and mandoc, pyte, Xvfb,
-# xterm); tools/deps.sh tests installs them, and a test whose program is
-# missing fails rather than skips.
+# They need programs the build does not (tmux, groff and mandoc, strace,
+# pyte, Xvfb, xterm); tools/deps.sh tests installs them, and a test whose
+# program is missing fails rather than skips.
 add_test(NAME e2e_journeys COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:nvman>)
 # The same under LANG=C in a UTF-8 tmux: the lines through the VT100 set.
 add_test(NAME e2e_journeys_lang_c COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --lang C $<TARGET_FILE:nvman>)
@@ -30,6 +30,16 @@ add_test(NAME terminals_pyte COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/ru
 add_test(NAME terminals_xterm COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/run.sh xterm $<TARGET_FILE:dump_streams>)
 set_tests_properties(terminals_pyte terminals_xterm PROPERTIES LABELS terminals)
 set_tests_properties(terminals_xterm PROPERTIES TIMEOUT 300)
+
+# The system calls of start-up, of a flood of keys and of a Save, traced by
+# strace; not under the sanitizers, whose runtime makes calls and sets
+# handlers of its own. The package build leaves them out (label strace): a
+# build machine may not let a process trace another.
+if(NOT NVMAN_SANITIZE)
+  add_test(NAME system_calls
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/e2e/system_calls.py $<TARGET_FILE:nvman>)
+  set_tests_properties(system_calls PROPERTIES LABELS strace TIMEOUT 120)
+endif()
 
 add_test(NAME man_page_formats_cleanly
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/man/check.sh ${NVMAN_MAN_PAGE} ${PROJECT_VERSION})

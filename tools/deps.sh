@@ -23,6 +23,7 @@ if [ "$want_tests" = 1 ]; then
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff-base)
   command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)
+  command -v strace >/dev/null 2>&1 || missing+=(strace)
   # The terminals nobody here wrote: pyte in Debian's python3, xterm under Xvfb.
   { command -v /usr/bin/python3 >/dev/null 2>&1 && /usr/bin/python3 -c 'import pyte' 2>/dev/null; } ||
     missing+=(python3-pyte)
