@@ -48,6 +48,12 @@ add_test(NAME sysop_readme_leaves_out_the_developers_parts
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs/sysop_readme.sh
                  ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake ${NVMAN_SYSOP_README})
 
+# The floors' include check itself, on files that each hold one thing a floor
+# may not.
+add_test(NAME floor_check_refuses_what_a_floor_may_not_hold
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/check_floor.sh
+                 ${CMAKE_SOURCE_DIR}/cmake/check_floor.cmake ${CMAKE_COMMAND})
+
 # The hardening check itself, on probes built each without one protection;
 # then nvman, where the build hardens it (an optimised build, or the
 # distribution's flags in CXXFLAGS).

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "posix/process.h"
 
 #include "platform/glyphs.h"
 

@@ -1,4 +1,4 @@
-#include "platform/edit_lock.h"
+#include "posix/edit_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/file_route.h"
+#include "posix/file_route.h"
 
 #include <dirent.h>
 #include <fcntl.h>

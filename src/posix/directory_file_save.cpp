@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/file_system.h"
-#include "platform/file_system_parts.h"
 #include "platform/printable.h"
+#include "posix/directory_file_system.h"
+#include "posix/directory_file_system_parts.h"
 
 namespace nv {
 
