@@ -131,7 +131,7 @@ Table RawTable(bool c1StandIns) {
     int b = i;
     if (i < 32) b = kRawStandIn[i];
     if (i == 0x7F) b = '^';  // the house
-    if (c1StandIns && i >= 0x80 && i <= 0x9F) b = kAsciiHigh[i - 0x80];
+    if (c1StandIns && i >= 0x80 && i <= 0x9F) b = static_cast<unsigned char>(kAsciiHigh[i - 0x80]);
     t[i] = Single(b, Shift::Either);
   }
   return t;

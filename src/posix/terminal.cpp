@@ -785,7 +785,7 @@ std::optional<int> Terminal::Impl::PollNextKey() {
   return std::nullopt;
 }
 
-Terminal::Terminal(TextScreen& screen, TerminalOptions options)
+Terminal::Terminal(TextScreen& screen, const TerminalOptions& options)
     : impl_(std::make_unique<Impl>(screen, options)) {}
 
 Terminal::~Terminal() { Restore(); }
