@@ -61,6 +61,41 @@ TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) 
   EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
 }
 
+// A file system whose save runs out of memory once, at its first new file.
+class NoMemoryForTheSave : public DirectoryFileSystem {
+ public:
+  using DirectoryFileSystem::DirectoryFileSystem;
+
+ protected:
+  int CreateTemp(int directory, std::string& name, mode_t mode) override {
+    if (!ranOut_) {
+      ranOut_ = true;
+      throw std::bad_alloc();
+    }
+    return DirectoryFileSystem::CreateTemp(directory, name, mode);
+  }
+
+ private:
+  bool ranOut_ = false;
+};
+
+TEST(MemoryLimitTest, MemoryRunningOutDuringASaveKeepsTheSessionAndNamesTheFile) {
+  test::ScratchDir dir, rescue;
+  GiveFiles(dir, "LOGPATH C:\\LOG\r\n");
+  NoMemoryForTheSave files(dir.Path(), rescue.Path());
+  TextScreen screen;
+  ScriptedKeyboard keys;
+  keys.Add({'E', key::Enter});
+  const ProgramResult session = RunProgram("", screen, keys, files);
+  EXPECT_EQ(session.status, 1);
+  const std::vector<std::string> kept = rescue.List();
+  ASSERT_EQ(kept.size(), 1u) << session.errorText;
+  EXPECT_EQ(session.errorText, "norva.ctl: could not be saved (Cannot allocate memory); the text that was to be "
+                               "saved is in " + (rescue.Path() / kept[0]).string());
+  EXPECT_NE(rescue.Read(kept[0]).find("LOGPATH C:\\LOG\r\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
+}
+
 // The largest control file the program reads: 16 MiB of line feeds, or of
 // ordinary lines (the demo file over and over).
 std::string LineFeeds() { return std::string(16u << 20, '\n'); }
