@@ -41,16 +41,21 @@ void GiveFiles(const test::ScratchDir& dir, const std::string& controlFile) {
   dir.Write("norva.ctl", controlFile);
 }
 
+// A session that saves at once.
+ProgramResult SaveAtOnce(FileSystem& files) {
+  TextScreen screen;
+  ScriptedKeyboard keys;
+  keys.Add({'E', key::Enter});
+  return RunProgram("", screen, keys, files);
+}
+
 TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) {
   const std::string message = "norva.ctl: could not be read (Cannot allocate memory)";
   test::ScratchDir dir, rescue;
   GiveFiles(dir, "LOGPATH C:\\LOG\r\n");
   NoMemoryForTheControlFile files(dir.Path(), rescue.Path());
 
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  keys.Add({'E', key::Enter});
-  const ProgramResult session = RunProgram("", screen, keys, files);
+  const ProgramResult session = SaveAtOnce(files);
   EXPECT_EQ(session.status, 1);
   EXPECT_EQ(session.errorText, message);
 
@@ -83,10 +88,7 @@ TEST(MemoryLimitTest, MemoryRunningOutDuringASaveKeepsTheSessionAndNamesTheFile)
   test::ScratchDir dir, rescue;
   GiveFiles(dir, "LOGPATH C:\\LOG\r\n");
   NoMemoryForTheSave files(dir.Path(), rescue.Path());
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  keys.Add({'E', key::Enter});
-  const ProgramResult session = RunProgram("", screen, keys, files);
+  const ProgramResult session = SaveAtOnce(files);
   EXPECT_EQ(session.status, 1);
   const std::vector<std::string> kept = rescue.List();
   ASSERT_EQ(kept.size(), 1u) << session.errorText;
