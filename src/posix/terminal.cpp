@@ -112,7 +112,7 @@ struct GiveBackData {
   // pendingEnd, and the wait woken through wakeFd, instead of ending it here.
   std::atomic<bool> inside{false};
   std::atomic<int> pendingEnd{0};
-  int wakeFd = -1;
+  std::atomic<int> wakeFd{-1};
   sigset_t ending{};
   int in = -1;
   int out = -1;
@@ -137,7 +137,7 @@ extern "C" void EndOnSignal(int sig) {
     int none = 0;
     giveBack.pendingEnd.compare_exchange_strong(none, sig);
     const std::uint64_t one = 1;
-    if (write(giveBack.wakeFd, &one, sizeof one) < 0) {
+    if (write(giveBack.wakeFd.load(), &one, sizeof one) < 0) {
       // Full (it cannot be): the signal is noted all the same.
     }
     return;
@@ -543,12 +543,14 @@ void Terminal::Impl::Restore() {
   signalfd_siginfo info;
   while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
   }
+  // The handler lets go of the wake descriptor before it is closed: the number
+  // may be another file's the moment after.
+  giveBack.wakeFd = -1;
   for (int* fd : {&signalFd, &wakeFd, &writeFd}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
-  giveBack.wakeFd = -1;
   giveBack.inside.store(false);
   // One that came meanwhile ends the program now, as it would have.
   if (const int sig = giveBack.pendingEnd.exchange(0); sig != 0) raise(sig);
