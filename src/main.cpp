@@ -10,16 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "builtin_help.h"
 #include "config/control_file.h"
-#include "platform/edit_lock.h"
-#include "platform/file_system.h"
 #include "platform/printable.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "posix/directory_file_system.h"
+#include "posix/edit_lock.h"
+#include "posix/process.h"
+#include "posix/terminal.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
@@ -134,7 +135,7 @@ int Run(int argc, char** argv) {
 
   // Before the terminal is taken over: a second copy in the directory stops
   // here, and so does a copy that cannot lock, unless told to go on.
-  const nv::EditLock lock(command.directory, files.NameOnDisk(nv::kControlFileName));
+  const nv::EditLock lock(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
   const bool unavailable = lock.GetState() == nv::EditLock::State::Unavailable;
   if (!lock.Held() && !(unavailable && command.noLock)) {
     std::cerr << "nvman: " << lock.Refusal();
@@ -150,7 +151,16 @@ int Run(int argc, char** argv) {
   terminalOptions.codeset = nv::LocaleCodeset();  // which characters the terminal shows
   nv::RunOptions runOptions;
   runOptions.monochrome = command.monochrome;
-  runOptions.help.installedFile = InstalledHelpFile();
+  // The installed help file's directory, opened when a page is first wanted.
+  std::optional<nv::DirectoryFileSystem> shelf;
+  runOptions.help.installed = [&shelf]() -> nv::FileSystem* {
+    if (!shelf) {
+      const std::filesystem::path installed = InstalledHelpFile();
+      if (installed.empty()) return nullptr;
+      shelf.emplace(installed.parent_path());
+    }
+    return shelf->DirectoryDescriptor() >= 0 ? &*shelf : nullptr;
+  };
   runOptions.help.builtInFile = nv::BuiltInHelpFile();
 
   nv::TextScreen screen;

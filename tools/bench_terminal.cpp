@@ -43,11 +43,11 @@
 
 #include "config/settings_catalogue.h"
 #include "platform/cp437.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "platform/printable.h"
 #include "platform/scripted_keyboard.h"
-#include "platform/terminal.h"
+#include "posix/terminal.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"
 

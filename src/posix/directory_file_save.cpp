@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <optional>
 
-#include "platform/file_system.h"
-#include "platform/file_system_parts.h"
 #include "platform/printable.h"
+#include "posix/directory_file_system.h"
+#include "posix/directory_file_system_parts.h"
 
 namespace nv {
 
@@ -184,6 +185,11 @@ SaveOutcome DirectoryFileSystem::SaveKeepingBackup(std::string_view name, std::s
   } catch (const FileError& e) {
     // Whatever went wrong, the old file is as it was; the session's work is kept apart.
     throw RescuedError(e.File(), e.Reason() + KeepForRescue(*this, shown, contents), e.Errno());
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out on the way (the old file read for its backup) is a
+    // failure of this save like any other.
+    throw RescuedError(shown, "could not be saved (" + ErrnoText(ENOMEM) + ")" + KeepForRescue(*this, shown, contents),
+                       ENOMEM);
   }
 }
 
@@ -530,9 +536,9 @@ void DirectoryFileSystem::WriteInPlace(const Target& t, std::string_view content
 
 std::vector<InterruptedSave> DirectoryFileSystem::InterruptedSaves(std::string_view name) {
   std::vector<InterruptedSave> found;
-  const std::string shown = Resolve(name);
+  std::string shown;
   Route route;
-  if (FollowName(Dir(), shown, route) != 0) return found;
+  if (Locate(name, shown, route) != 0) return found;
   const Descriptor rescue = OpenDirectory(AT_FDCWD, rescueDirectory_.string());
   std::vector<std::string> names;
   if (!rescue.Valid() || !NamesIn(rescue.Get(), names)) return found;
