@@ -73,6 +73,20 @@ bool ReadPlain(int directory, const std::string& name, std::string& text) {
   }
 }
 
+// Why a file kept in the directory could be taken away or swapped by another
+// user before the sysop copies it back; empty when it cannot. A directory of
+// this user's or root's is safe when nobody else may write it, or when it is
+// sticky (as /tmp is), so that only a file's owner may remove or rename it.
+std::string UnsafeForRescue(int directory) {
+  struct stat st {};
+  if (::fstat(directory, &st) != 0) return "it could not be examined (" + ErrnoText(errno) + ")";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "it belongs to another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) {
+    return "others may write it and it is not sticky, so that a file kept there could be swapped";
+  }
+  return "";
+}
+
 // ---- notes of saves written in place ----------------------------------------
 //
 // While a save writes the control file in place, a note in the rescue
@@ -386,6 +400,9 @@ std::string DirectoryFileSystem::WriteRescue(const std::string& name, std::strin
   const std::string where = Printable(rescueDirectory_.string());
   const Descriptor rescue = OpenDirectory(AT_FDCWD, rescueDirectory_.string());
   if (!rescue.Valid()) Fail(where, "could not be opened", errno);
+  if (const std::string unsafe = UnsafeForRescue(rescue.Get()); !unsafe.empty()) {
+    throw FileError(where, "could not be used (" + unsafe + ")");
+  }
   TempFile file = WriteTemp(where, rescue.Get(), name, contents, 0600, nullptr, nullptr);
   const std::string made = file.name;
   if (held) {

@@ -13,6 +13,7 @@
 
 #include "platform/printable.h"
 #include "posix/directory_file_system_parts.h"
+#include "posix/file_kind.h"
 
 namespace nv {
 
@@ -26,15 +27,7 @@ void Fail(const std::string& shown, const char* what, int err) {
   throw FileError(shown, std::string(what) + " (" + ErrnoText(err) + ")", err);
 }
 
-std::string NotRegular(mode_t mode) {
-  const char* kind = "not a regular file";
-  if (S_ISDIR(mode)) kind = "a directory";
-  if (S_ISFIFO(mode)) kind = "a FIFO";
-  if (S_ISCHR(mode)) kind = "a character device";
-  if (S_ISBLK(mode)) kind = "a block device";
-  if (S_ISSOCK(mode)) kind = "a socket";
-  return std::string("it is ") + kind;
-}
+std::string NotRegular(mode_t mode) { return std::string("it is ") + FileKind(mode); }
 
 FileStamp StampFrom(const struct stat& st) {
   FileStamp s;

@@ -104,11 +104,9 @@ class DirectoryFileSystem : public FileSystem {
   // (an exact match first, then the spelling it was last found under while
   // that is still there), or the name as given when there is none.
   std::string Resolve(std::string_view name) const;
-  const std::filesystem::path& Directory() const { return directory_; }
   // The descriptor every name is reached through; -1 when the directory could
   // not be opened.
   int DirectoryDescriptor() const { return dir_.Get(); }
-  const std::filesystem::path& RescueDirectory() const { return rescueDirectory_; }
 
  protected:
   // The system calls of a save, one per step, so that tests can make each fail.

@@ -10,19 +10,10 @@
 #include <iterator>
 
 #include "platform/printable.h"
+#include "posix/file_kind.h"
 
 namespace nv {
 namespace {
-
-const char* KindOf(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
 
 std::string Because(int err) { return std::string("(") + std::strerror(err) + ")"; }
 
@@ -95,7 +86,7 @@ struct Try {
   bool cannotBeMade = false;  // missing, and this user may make no file in the directory
 };
 
-std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + KindOf(mode) + ")"; }
+std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + FileKind(mode) + ")"; }
 
 // The process holding a write lock on fd's file, 0 when the system does not
 // tell; -1 when nobody holds one. Asked as for a read lock, which only a write

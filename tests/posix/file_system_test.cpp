@@ -307,3 +307,45 @@ TEST(SaveKeepingBackupTest, AnOrdinarySaveFlushesOnceAndCopiesNoBackup) {
 
 }  // namespace
 }  // namespace nv
+
+namespace nv {
+namespace {
+
+// The rescue file is what the sysop copies back over the control file: it is
+// kept only where no other user can swap it meanwhile.
+TEST(SaveKeepingBackupTest, TheRescueFileIsKeptOnlyWhereNobodyElseCanSwapIt) {
+  struct Case {
+    mode_t mode;
+    bool kept;
+  };
+  const Case cases[] = {
+      {0700, true},
+      {01777, true},  // sticky, as /tmp: only a file's owner may remove or rename it
+      {0777, false},
+      {0770, false},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    test::ScratchDir rescue;
+    ASSERT_EQ(::chmod(rescue.Path().c_str(), c.mode), 0);
+    dir.Write("norva.ctl", "LOGPATH C:\\OLD\r\n");
+    test::FaultyFiles fs(dir.Path(), rescue.Path());
+    fs.ReadFile("norva.ctl");
+    fs.FailEvery(test::FaultyFiles::Step::Rename);
+    try {
+      fs.SaveKeepingBackup("norva.ctl", "LOGPATH C:\\NEW\r\n");
+      ADD_FAILURE() << "the save did not fail";
+    } catch (const FileError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(rescue.List().size(), c.kept ? 1u : 0u) << std::oct << c.mode << ": " << message;
+      EXPECT_EQ(message.find("could not be kept in") != std::string::npos, !c.kept) << message;
+      if (!c.kept) {
+        EXPECT_NE(message.find("not sticky"), std::string::npos) << message;
+      }
+    }
+    EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\OLD\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace nv

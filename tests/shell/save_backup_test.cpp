@@ -159,7 +159,7 @@ TEST(SaveBackupTest, ABackupThatCannotBeMadeBesideGoesToTheRescueDirectory) {
     if (c.asAnotherUser) {
       ASSERT_EQ(::chmod(h.dir.Path().c_str(), 0777), 0);
       ASSERT_EQ(::chown((h.dir.Path() / "NORVA.CTL").c_str(), test::kNobody, test::kNobody), 0);
-      ASSERT_EQ(::chmod(h.rescue.Path().c_str(), 0777), 0);
+      ASSERT_EQ(::chmod(h.rescue.Path().c_str(), 01777), 0);
       const test::ChildRun run = test::RunInChild([&] {
         test::ChildRun child;
         if (!test::BecomeUnprivileged()) return test::ChildRun{true, "cannot give up root", {}};

@@ -389,7 +389,7 @@ TEST(SaveFaultsTest, ADirectoryOrAFileThatMayNotBeWritten) {
     h.Keys({'E', key::Enter});
     ChmodOrThrow(h.dir.Path() / "NORVA.CTL", c.fileMode);
     ChmodOrThrow(h.dir.Path(), c.dirMode);
-    ChmodOrThrow(h.rescue.Path(), 0777);
+    ChmodOrThrow(h.rescue.Path(), 01777);  // as /tmp: anyone may keep a file there, none swap another's
     const ChildRun run = RunInChild([&h] {
       ChildRun child;
       if (!BecomeUnprivileged()) return ChildRun{true, "cannot give up root to test permissions", {}};
