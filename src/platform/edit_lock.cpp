@@ -97,12 +97,16 @@ struct Try {
 
 std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + KindOf(mode) + ")"; }
 
-// The process holding the lock of fd's file, 0 when the system does not tell;
-// -1 when nobody holds it.
+// The process holding a write lock on fd's file, 0 when the system does not
+// tell; -1 when nobody holds one. Asked as for a read lock, which only a write
+// lock keeps out: a read lock needs no more than read permission, and no copy
+// of nvman takes one.
 pid_t HolderOf(int fd) {
   struct flock held = Range(0);
+  held.l_type = F_RDLCK;
   if (::fcntl(fd, kGetLock, &held) != 0 || held.l_type == F_UNLCK) return -1;
   struct flock holder = Range(1);
+  holder.l_type = F_RDLCK;
   if (::fcntl(fd, kGetLock, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0) return holder.l_pid;
   return 0;
 }
@@ -169,6 +173,10 @@ Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const
     }
     const pid_t holder = HolderOf(fd);
     if (holder < 0 && attempt == 0) continue;
+    if (holder < 0) {
+      t.problem = "could not be locked (another process holds a read lock on it)";
+      break;
+    }
     t.state = EditLock::State::HeldByOther;
     t.holder = holder > 0 ? holder : 0;
     break;

@@ -9,7 +9,10 @@
 // missing, empty, readable and writable by exactly those who may write the
 // control file (its owner, group and write bits; the directory's when there is
 // no control file) and by nobody else, so that a reader of the directory can
-// neither take the lock nor hold a read lock against it. The file is never
+// neither take the lock nor hold a read lock against it; a read lock found on
+// a file (anyone who may read it can take one; no copy does) is never taken
+// for another copy, and keeps the lock out only where it is on the file that
+// is locked, which makes the lock unavailable. The file is never
 // truncated, written, replaced or removed, and an existing one is never given
 // other permissions: a link, a FIFO or any other file than a regular one of
 // one name under that name is not opened, or not used, and makes the lock

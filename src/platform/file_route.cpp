@@ -88,6 +88,7 @@ int FollowName(int start, const std::string& name, Route& route) {
     if (!ReadLink(directory, current, static_cast<std::size_t>(st.st_size), text)) return errno;
     if (text.empty()) return ENOENT;
     route.way.links.push_back(text);
+    route.linkOwners.push_back(st.st_uid);
     // The link's text is a directory part, then the name of the next step.
     const std::size_t slash = text.find_last_of('/');
     std::string directoryPart = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);

@@ -71,6 +71,8 @@ struct Route {
   // Something that is not a link is there; st is what it is (not followed).
   bool exists = false;
   struct stat st {};
+  // The owners of the links followed, in order.
+  std::vector<uid_t> linkOwners;
 };
 
 // Follows name in directory, link by link (at most 40). 0, or the errno of

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include "platform/file_system.h"
@@ -184,6 +185,11 @@ SaveOutcome DirectoryFileSystem::SaveKeepingBackup(std::string_view name, std::s
   } catch (const FileError& e) {
     // Whatever went wrong, the old file is as it was; the session's work is kept apart.
     throw RescuedError(e.File(), e.Reason() + KeepForRescue(*this, shown, contents), e.Errno());
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out on the way (the old file read for its backup) is a
+    // failure of this save like any other.
+    throw RescuedError(shown, "could not be saved (" + ErrnoText(ENOMEM) + ")" + KeepForRescue(*this, shown, contents),
+                       ENOMEM);
   }
 }
 

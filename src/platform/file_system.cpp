@@ -492,6 +492,17 @@ DirectoryFileSystem::Target DirectoryFileSystem::Examine(const std::string& aske
   if (!t.route.exists) return t;
   t.existed = true;
   t.st = t.route.st;
+  // A link someone else made (in a directory others may write) must not lead
+  // this user's write into a file its maker could not write: through another
+  // user's link, only into that user's own file.
+  for (const uid_t owner : t.route.linkOwners) {
+    if (owner != ::geteuid() && owner != 0 && owner != t.st.st_uid) {
+      throw FileError(shown, "is a link of user " + std::to_string(owner) + " to " + files::LinksShown(now) +
+                                 ", a file of user " + std::to_string(t.st.st_uid) +
+                                 "; nvman writes through another user's link only into that user's own file; "
+                                 "nothing was written there");
+    }
+  }
   // A file with no write bit for anyone is write-protected, also for root.
   if ((t.st.st_mode & 0222) == 0) throw FileError(shown, "could not be written (write-protected)");
   // Renaming over a file needs only a writable directory; a file that may not

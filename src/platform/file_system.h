@@ -177,7 +177,10 @@ std::filesystem::path DefaultRescueDirectory();
 // - nothing under the name now: a new file is made, in the directory;
 // - a name that has become a link, a link that is gone or leads elsewhere, a
 //   link under a name that was never read, a link that leads to no file:
-//   refused, and nothing is written anywhere.
+//   refused, and nothing is written anywhere;
+// - a link that another user made (not this one, not root) leading to a file
+//   that is not that user's own: refused likewise, so that a link planted in
+//   a directory others may write cannot lead this user's write elsewhere.
 class DirectoryFileSystem : public FileSystem {
  public:
   explicit DirectoryFileSystem(std::filesystem::path directory = ".",

@@ -29,10 +29,6 @@ void TextScreen::SetForeground(int fg) {
   textAttr_ = static_cast<std::uint8_t>((fg & 15) | bg | blink);
 }
 
-void TextScreen::SetBackground(int bg) {
-  textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x0F) | ((bg & 15) << 4));
-}
-
 void TextScreen::Locate(int row, int col) {
   Index(row, col);  // refuses a position off the screen
   row_ = row;

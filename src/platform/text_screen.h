@@ -34,7 +34,6 @@ class TextScreen {
   // background 0..15 (8..15 set bit 7: a bright background here).
   void SetColour(int fg, int bg);
   void SetForeground(int fg);  // keeps the background
-  void SetBackground(int bg);  // keeps the foreground
   std::uint8_t TextAttr() const { return textAttr_; }
   void SetTextAttr(std::uint8_t attr) { textAttr_ = attr; }
 

@@ -176,6 +176,48 @@ TEST(EditLockTest, AReaderOfTheDirectoryCannotKeepTheSysopOut) {
   }
 }
 
+// A read lock needs only read permission, and no copy of nvman takes one: on
+// the control file, which is usually readable by all, it keeps nobody out;
+// on a lock file that others may read, it makes the lock unavailable, said
+// as such, never taken for another copy at work.
+TEST(EditLockTest, AReadLockIsNeverTakenForAnotherCopy) {
+  struct Case {
+    const char* what;
+    const char* lockedFile;
+    int lockFileMode;  // -1: no lock file before
+    EditLock::State state;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"on the control file", "norva.ctl", -1, EditLock::State::Held, ""},
+      {"on the control file, with the lock file there", "norva.ctl", 0600, EditLock::State::Held, ""},
+      {"on a lock file others may read", "nvman.lock", 0644, EditLock::State::Unavailable,
+       "could not be locked (another process holds a read lock on it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    fs::permissions(dir.Path() / "norva.ctl", fs::perms(0644));
+    if (c.lockFileMode >= 0) {
+      dir.Write("nvman.lock", "");
+      fs::permissions(dir.Path() / "nvman.lock", fs::perms(c.lockFileMode));
+    }
+    const std::string locked = (dir.Path() / c.lockedFile).string();
+    OtherProcess reader([&] {
+      const int fd = ::open(locked.c_str(), O_RDONLY);
+      struct flock read {};
+      read.l_type = F_RDLCK;
+      read.l_whence = SEEK_SET;
+      return fd >= 0 && ::fcntl(fd, F_SETLK, &read) == 0 ? 'r' : 'f';
+    });
+    ASSERT_EQ(reader.Result(), 'r');
+    const EditLock lock(dir.Path(), "norva.ctl");
+    EXPECT_EQ(lock.GetState(), c.state) << lock.Refusal();
+    EXPECT_EQ(lock.Problem(), c.problem);
+  }
+}
+
 // In a directory the user may not write, where no lock file has been made
 // yet, the control file's writers (who can save there only in place) lock the
 // control file itself; a copy that may make the lock file finds them too.

@@ -41,16 +41,21 @@ void GiveFiles(const test::ScratchDir& dir, const std::string& controlFile) {
   dir.Write("norva.ctl", controlFile);
 }
 
+// A session that saves at once.
+ProgramResult SaveAtOnce(FileSystem& files) {
+  TextScreen screen;
+  ScriptedKeyboard keys;
+  keys.Add({'E', key::Enter});
+  return RunProgram("", screen, keys, files);
+}
+
 TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) {
   const std::string message = "norva.ctl: could not be read (Cannot allocate memory)";
   test::ScratchDir dir, rescue;
   GiveFiles(dir, "LOGPATH C:\\LOG\r\n");
   NoMemoryForTheControlFile files(dir.Path(), rescue.Path());
 
-  TextScreen screen;
-  ScriptedKeyboard keys;
-  keys.Add({'E', key::Enter});
-  const ProgramResult session = RunProgram("", screen, keys, files);
+  const ProgramResult session = SaveAtOnce(files);
   EXPECT_EQ(session.status, 1);
   EXPECT_EQ(session.errorText, message);
 
@@ -58,6 +63,38 @@ TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) 
   EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "nvman: " + message + "\n");
+  EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
+}
+
+// A file system whose save runs out of memory once, at its first new file.
+class NoMemoryForTheSave : public DirectoryFileSystem {
+ public:
+  using DirectoryFileSystem::DirectoryFileSystem;
+
+ protected:
+  int CreateTemp(int directory, std::string& name, mode_t mode) override {
+    if (!ranOut_) {
+      ranOut_ = true;
+      throw std::bad_alloc();
+    }
+    return DirectoryFileSystem::CreateTemp(directory, name, mode);
+  }
+
+ private:
+  bool ranOut_ = false;
+};
+
+TEST(MemoryLimitTest, MemoryRunningOutDuringASaveKeepsTheSessionAndNamesTheFile) {
+  test::ScratchDir dir, rescue;
+  GiveFiles(dir, "LOGPATH C:\\LOG\r\n");
+  NoMemoryForTheSave files(dir.Path(), rescue.Path());
+  const ProgramResult session = SaveAtOnce(files);
+  EXPECT_EQ(session.status, 1);
+  const std::vector<std::string> kept = rescue.List();
+  ASSERT_EQ(kept.size(), 1u) << session.errorText;
+  EXPECT_EQ(session.errorText, "norva.ctl: could not be saved (Cannot allocate memory); the text that was to be "
+                               "saved is in " + (rescue.Path() / kept[0]).string());
+  EXPECT_NE(rescue.Read(kept[0]).find("LOGPATH C:\\LOG\r\n"), std::string::npos);
   EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
 }
 

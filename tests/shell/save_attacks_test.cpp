@@ -1,7 +1,8 @@
 // Another user at the files while the sysop saves: the data directory and its
 // files belong to the BBS's user ("nobody" here), who plants links or swaps
 // the files; the sysop runs the program as root. No file outside the
-// directory is written, given away or read into the backup. Run as root, the
+// directory is written, given away or read into the backup, also through a
+// link the other user planted before the start. Run as root, the
 // other user's steps run in a child that has become nobody; run as anyone
 // else, they run as the same user, which shows all but the change of owner.
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ struct Attack {
   bool beforeStart;  // the step is taken before the program starts, else during the session
   std::function<void(const fs::path& dir, const fs::path& victim)> step;
   const char* error;  // the start of the message; nullptr: saved
+  bool onlyAsRoot = false;  // the same user's own link may lead into the same user's file
 };
 
 TEST(SaveAttackTest, NoFileOutsideTheDirectoryIsWrittenGivenAwayOrReadIntoTheBackup) {
@@ -100,8 +102,21 @@ TEST(SaveAttackTest, NoFileOutsideTheDirectoryIsWrittenGivenAwayOrReadIntoTheBac
          fs::create_symlink(victim, dir / "NVM.CFG");
        },
        "NVM.CFG: has become a link to '"},
+      {"norva.ctl a link before the start", save, true,
+       [](const fs::path& dir, const fs::path& victim) {
+         fs::remove(dir / "norva.ctl");
+         fs::create_symlink(victim, dir / "norva.ctl");
+       },
+       "norva.ctl: is a link of user 65534 to '", true},
+      {"NVM.CFG a link before the start", chooseMailer, true,
+       [](const fs::path& dir, const fs::path& victim) {
+         fs::remove(dir / "NVM.CFG");
+         fs::create_symlink(victim, dir / "NVM.CFG");
+       },
+       "NVM.CFG: is a link of user 65534 to '", true},
   };
   for (const Attack& a : attacks) {
+    if (a.onlyAsRoot && !AsRoot()) continue;
     test::ScratchDir victimDir;  // the sysop's: mode 0700
     victimDir.Write("victim", "root:x:0:0:root:/root:/bin/sh\n");
     ASSERT_EQ(::chmod((victimDir.Path() / "victim").c_str(), 0640), 0);
