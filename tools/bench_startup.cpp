@@ -12,6 +12,11 @@
 // reference is taken run by run, so that a machine whose speed drifts still
 // gives fair ratios. Medians are printed, with the spread.
 //
+// Beside each nvman's start-up it times, in the same turns, the scripting
+// options on the same files without a terminal: `--get LogPath`, and one
+// `--set LogPath=...` that saves (the lock, the backup, the atomic replace),
+// with a value other than the last one's each time.
+//
 // Usage: bench_startup [-n RUNS] [--reference PROGRAM] NVMAN...
 // The reference may also come from NVMAN_NCURSES_REFERENCE. It prints
 // figures only: it sets no threshold and fails no build.
@@ -29,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,6 +49,8 @@ struct Program {
   std::size_t firstScreenBytes = 0;  // nvman: learnt from a first run
   std::vector<double> ms;
   std::vector<long> peakKiB;
+  std::vector<double> getMs, setMs;            // nvman: --get, --set
+  std::vector<double> getRatio, setRatio;      // each to the start-up of the same turn
 };
 
 struct Run {
@@ -139,6 +147,39 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs) {
   return run;
 }
 
+// Runs nvman with args in dir, without a terminal (standard input, output
+// and error on /dev/null); whole process, from fork to reap.
+Run RunCommand(const Program& program, const std::string& dir, const std::vector<std::string>& args) {
+  Run run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.problem = std::string("fork: ") + std::strerror(errno);
+    return run;
+  }
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.path.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.peakKiB = usage.ru_maxrss;
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    run.problem = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                    : "ended by signal " + std::to_string(WTERMSIG(status));
+  }
+  run.ok = run.problem.empty();
+  return run;
+}
+
 template <typename T>
 T Median(std::vector<T> v) {
   std::sort(v.begin(), v.end());
@@ -218,7 +259,7 @@ int main(int argc, char** argv) {
   struct Scratch {
     std::string dir;
     ~Scratch() {
-      for (const char* name : {"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak"}) {
+      for (const char* name : {"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak", "nvman.lock"}) {
         std::remove((dir + "/" + name).c_str());
       }
       rmdir(dir.c_str());
@@ -249,6 +290,20 @@ int main(int argc, char** argv) {
       program.ms.push_back(run.ms);
       program.peakKiB.push_back(run.peakKiB);
       round.push_back(run);
+      if (program.reference) continue;
+      const std::string value = "LogPath=C:\\LOG" + std::to_string(r % 2);
+      for (const auto& [args, times, ratios] :
+           {std::tuple{std::vector<std::string>{"--get", "LogPath"}, &program.getMs, &program.getRatio},
+            std::tuple{std::vector<std::string>{"--set", value}, &program.setMs, &program.setRatio}}) {
+        const Run scripted = RunCommand(program, dir, args);
+        if (!scripted.ok) {
+          std::fprintf(stderr, "bench_startup: %s %s: %s\n", program.path.c_str(), args.front().c_str(),
+                       scripted.problem.c_str());
+          return 1;
+        }
+        times->push_back(scripted.ms);
+        ratios->push_back(scripted.ms / run.ms);
+      }
     }
     if (!reference.empty()) {
       for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
@@ -275,6 +330,15 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   std::printf("(no peak can read below about %ld KiB: the driver's own anonymous memory when it forks)\n", floorKiB);
+  std::printf("\nscripting, without a terminal, beside the start-up of the same turn: --get LogPath, and one\n"
+              "--set LogPath=... that saves (lock, backup, atomic replace)\n");
+  std::printf("%-44s %12s %12s %10s %12s %10s\n", "program", "start-up ms", "--get ms", "x start-up", "--set ms",
+              "x start-up");
+  for (const Program& p : programs) {
+    if (p.reference) continue;
+    std::printf("%-44s %12.2f %12.2f %10.2f %12.2f %10.2f\n", p.label.c_str(), Median(p.ms), Median(p.getMs),
+                Median(p.getRatio), Median(p.setMs), Median(p.setRatio));
+  }
   if (!reference.empty()) {
     std::printf("goal: at most 0.85 x the reference's start-up and at most its peak memory\n");
     for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
