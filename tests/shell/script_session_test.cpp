@@ -11,7 +11,6 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -262,6 +261,12 @@ std::vector<std::string> Entries(const std::string& list) {
   return out;
 }
 
+// Add Packers with each entry in turn, from entry i on; then Save.
+void AddEntries(Session& s, const std::vector<std::string>& entries, std::size_t i) {
+  if (i == entries.size()) return SaveFrom(s, 3);
+  AddPacker(s, entries[i], [&s, entries, i] { AddEntries(s, entries, i + 1); });
+}
+
 void ChangePackers(Session& s, SetOp op, const std::string& value, int count) {
   OpenItem(s, ArchiveStatementsItem());
   s.Keys({key::Down, key::Enter});  // Packers/Endpackers
@@ -283,13 +288,7 @@ void ChangePackers(Session& s, SetOp op, const std::string& value, int count) {
     }
     case SetOp::Assign: {
       for (int i = 0; i < count; ++i) s.Keys({key::Down, key::Down, key::Enter, key::Enter});  // delete the first
-      auto entries = std::make_shared<std::vector<std::string>>(Entries(value));
-      auto addNext = std::make_shared<std::function<void(std::size_t)>>();
-      *addNext = [&s, entries, addNext, save](std::size_t i) {
-        if (i == entries->size()) return save();
-        AddPacker(s, (*entries)[i], [addNext, i] { (*addNext)(i + 1); });
-      };
-      (*addNext)(0);
+      AddEntries(s, Entries(value), 0);
       return;
     }
   }
