@@ -18,7 +18,7 @@ target_compile_definitions(nvman PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_
 # fully static, and still position independent, so that it runs on any x86-64
 # Linux whatever its C and C++ runtime. Built only when asked for.
 add_executable(nvman_static EXCLUDE_FROM_ALL src/main.cpp)
-target_link_libraries(nvman_static PRIVATE nv_shell nvman_builtin_help)
+target_link_libraries(nvman_static PRIVATE nv_shell nv_posix nvman_builtin_help)
 target_compile_definitions(nvman_static PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
 # Given among the libraries, so that it comes after the -pie that CMake adds
 # for a position-independent executable, which would make it dynamic again.

@@ -12,9 +12,9 @@ target_compile_definitions(nvman_tests PRIVATE NVMAN_HELP_FILE="${NVMAN_HELP_FIL
 # support/terminal_process.cpp runs the binary on a pseudo-terminal (openpty).
 target_link_libraries(nv_test_support PUBLIC util)
 
-# They need programs the build does not (tmux, groff and mandoc, pyte, Xvfb,
-# xterm); tools/deps.sh tests installs them, and a test whose program is
-# missing fails rather than skips.
+# They need programs the build does not (tmux, groff and mandoc, strace,
+# pyte, Xvfb, xterm); tools/deps.sh tests installs them, and a test whose
+# program is missing fails rather than skips.
 add_test(NAME e2e_journeys COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:nvman>)
 # The same under LANG=C in a UTF-8 tmux: the lines through the VT100 set.
 add_test(NAME e2e_journeys_lang_c COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --lang C $<TARGET_FILE:nvman>)
@@ -31,12 +31,28 @@ add_test(NAME terminals_xterm COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/r
 set_tests_properties(terminals_pyte terminals_xterm PROPERTIES LABELS terminals)
 set_tests_properties(terminals_xterm PROPERTIES TIMEOUT 300)
 
+# The system calls of start-up, of a flood of keys and of a Save, traced by
+# strace; not under the sanitizers, whose runtime makes calls and sets
+# handlers of its own. The package build leaves them out (label strace): a
+# build machine may not let a process trace another.
+if(NOT NVMAN_SANITIZE)
+  add_test(NAME system_calls
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/e2e/system_calls.py $<TARGET_FILE:nvman>)
+  set_tests_properties(system_calls PROPERTIES LABELS strace TIMEOUT 120)
+endif()
+
 add_test(NAME man_page_formats_cleanly
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/man/check.sh ${NVMAN_MAN_PAGE} ${PROJECT_VERSION})
 
 add_test(NAME sysop_readme_leaves_out_the_developers_parts
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs/sysop_readme.sh
                  ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake ${NVMAN_SYSOP_README})
+
+# The floors' include check itself, on files that each hold one thing a floor
+# may not.
+add_test(NAME floor_check_refuses_what_a_floor_may_not_hold
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/check_floor.sh
+                 ${CMAKE_SOURCE_DIR}/cmake/check_floor.cmake ${CMAKE_COMMAND})
 
 # The hardening check itself, on probes built each without one protection;
 # then nvman, where the build hardens it (an optimised build, or the

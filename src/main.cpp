@@ -15,12 +15,12 @@
 
 #include "builtin_help.h"
 #include "config/control_file.h"
-#include "platform/edit_lock.h"
-#include "platform/file_system.h"
 #include "platform/printable.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "posix/directory_file_system.h"
+#include "posix/edit_lock.h"
+#include "posix/process.h"
+#include "posix/terminal.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
@@ -93,9 +93,9 @@ std::filesystem::path InstalledHelpFile() {
 // What a copy that is to write takes before it reads the files: the lock
 // (kept while lock lives), and no save in place left interrupted. 0, or the
 // exit status after telling why not.
-int TakeWriteLock(const nv::CommandLine& command, nv::FileSystem& files, std::optional<nv::EditLock>& lock,
+int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files, std::optional<nv::EditLock>& lock,
                   std::ostream& err) {
-  lock.emplace(command.directory, files.NameOnDisk(nv::kControlFileName));
+  lock.emplace(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
   const bool unavailable = lock->GetState() == nv::EditLock::State::Unavailable;
   if (!lock->Held() && !(unavailable && command.noLock)) {
     err << "nvman: " << lock->Refusal();
@@ -190,7 +190,16 @@ int Run(int argc, char** argv) {
   terminalOptions.codeset = nv::LocaleCodeset();  // which characters the terminal shows
   nv::RunOptions runOptions;
   runOptions.monochrome = command.monochrome;
-  runOptions.help.installedFile = InstalledHelpFile();
+  // The installed help file's directory, opened when a page is first wanted.
+  std::optional<nv::DirectoryFileSystem> shelf;
+  runOptions.help.installed = [&shelf]() -> nv::FileSystem* {
+    if (!shelf) {
+      const std::filesystem::path installed = InstalledHelpFile();
+      if (installed.empty()) return nullptr;
+      shelf.emplace(installed.parent_path());
+    }
+    return shelf->DirectoryDescriptor() >= 0 ? &*shelf : nullptr;
+  };
   runOptions.help.builtInFile = nv::BuiltInHelpFile();
 
   nv::TextScreen screen;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 
 namespace nv::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"

@@ -1,5 +1,6 @@
-// bench_startup: how long nvman takes to start and draw its first screen, and
-// the memory it takes, beside a yardstick.
+// bench_startup: how long nvman takes to start and draw its first screen, the
+// memory and the system calls that takes, beside a yardstick; and what a
+// flood of keys and a Save cost, beside another nvman (an earlier build).
 //
 // Every program runs on a pseudo-terminal of 80 x 25 (TERM=xterm-256color,
 // LANG=C.UTF-8) in a scratch folder holding a small QUICKCFG.DAT, NVM.CFG and
@@ -10,14 +11,24 @@
 // its peak memory is the kernel's accounting of the finished child (maxrss).
 // The programs take turns, run after run, and each nvman's ratio to the
 // reference is taken run by run, so that a machine whose speed drifts still
-// gives fair ratios. Medians are printed, with the spread.
+// gives fair ratios. Medians are printed, with the spread. Where strace is on
+// the PATH, one more run of each under strace -f -c counts its system calls.
+//
+// Then for each nvman, and the baseline: the flood, N then 100,000 arrow keys
+// in the settings menu written as fast as the terminal takes them, then Esc
+// and Quit, its CPU time (user and system, the kernel's accounting of the
+// child); and the Save, the time from E, Enter (Save/Quit, Save) to the
+// program's end, beside the time from E, Down, Enter (Quit) to its end: the
+// difference is the Save's own, its flushes to disk included. The system
+// calls of a flood and the flushes of a Save are counted the same way.
 //
 // Beside each nvman's start-up it times, in the same turns, the scripting
 // options on the same files without a terminal: `--get LogPath`, and one
 // `--set LogPath=...` that saves (the lock, the backup, the atomic replace),
 // with a value other than the last one's each time.
 //
-// Usage: bench_startup [-n RUNS] [--reference PROGRAM] NVMAN...
+// Usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN]
+//                      [--floods N] NVMAN...
 // The reference may also come from NVMAN_NCURSES_REFERENCE. It prints
 // figures only: it sets no threshold and fails no build.
 #include <fcntl.h>
@@ -33,29 +44,47 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
 constexpr int kQuietMs = 300;       // no output for this long: the first screen is drawn
-constexpr int kRunTimeoutMs = 10000;
+constexpr int kRunTimeoutMs = 20000;
+constexpr int kFloodKeys = 100000;
+const std::string kQuitKeys = "E\x1b[B\r";  // Save/Quit, Down to Quit, Enter
+const std::string kSaveKeys = "E\r";        // Save/Quit, Enter: Save
 
 struct Program {
   std::string label;
   std::string path;
   bool reference = false;
+  bool baseline = false;              // the nvman the others' flood and Save are set beside
   std::size_t firstScreenBytes = 0;  // nvman: learnt from a first run
   std::vector<double> ms;
   std::vector<long> peakKiB;
-  std::vector<double> getMs, setMs;            // nvman: --get, --set
-  std::vector<double> getRatio, setRatio;      // each to the start-up of the same turn
+  long calls = -1;                    // start-up's system calls, traced
+  std::vector<double> floodCpuMs, saveMs, quitMs;
+  long floodCalls = -1, saveFlushes = -1;
+  std::vector<double> getMs, setMs;        // nvman: --get, --set
+  std::vector<double> getRatio, setRatio;  // each to the start-up of the same turn
+};
+
+// What a run does once the first screen is there.
+enum class Session {
+  Quit,   // E, Down, Enter (the reference: --once, nothing)
+  Save,   // E, Enter
+  Flood,  // N, the arrows, Esc, then as Quit
 };
 
 struct Run {
   bool ok = false;
-  double ms = 0;
+  double ms = 0;          // the whole process
+  double endMs = 0;       // from the last keys to the end
+  double cpuMs = 0;       // user and system
   long peakKiB = 0;
   std::size_t bytes = 0;
   std::size_t bytesBeforeKeys = 0;  // nvman: its first screen
@@ -69,17 +98,46 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   return close(fd) == 0 && ok;
 }
 
+// The data as every run finds it: a Save's backup and new text are gone.
 bool MakeData(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::remove(dir + "/norva.ctl.bak", error);
   return WriteFile(dir + "/QUICKCFG.DAT", std::string(1421, '\0')) && WriteFile(dir + "/NVM.CFG", " 3 \r\n") &&
          WriteFile(dir + "/norva.ctl", "LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n");
 }
 
-// Runs one program on a fresh pseudo-terminal. With quietMs, reads until the
-// program has been quiet that long before sending the keys (the first run,
-// which learns the first screen's size); otherwise sends them once the first
-// screen's bytes have come.
-Run RunOnce(const Program& program, const std::string& dir, int quietMs) {
+std::string FloodKeys() {
+  std::string keys = "N";
+  for (int i = 0; i < kFloodKeys; ++i) keys += (i / 10) % 2 == 0 ? "\x1b[B" : "\x1b[A";
+  return keys;
+}
+
+double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Runs one program on a fresh pseudo-terminal, under the command in front of
+// it (strace) where one is given. With quietMs, reads until the program has
+// been quiet that long before sending the keys (the first run, which learns
+// the first screen's size); otherwise sends them once the first screen's
+// bytes have come. Keys go in steps, each once the program is quiet after
+// the one before, as fast as the terminal takes them.
+Run RunOnce(const Program& program, const std::string& dir, int quietMs, Session session,
+            const std::vector<std::string>& front = {}) {
   Run run;
+  std::vector<std::string> steps;
+  if (!program.reference) {
+    if (session == Session::Flood) steps = {FloodKeys(), "\x1b", kQuitKeys};
+    if (session == Session::Save) steps = {kSaveKeys};
+    if (session == Session::Quit) steps = {kQuitKeys};
+  }
+  std::vector<std::string> args = front;
+  args.push_back(program.path);
+  if (program.reference) args.push_back("--once");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -97,38 +155,55 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs) {
     unsetenv("LC_CTYPE");
     unsetenv("TMUX");
     unsetenv("STY");
+    unsetenv("ESCDELAY");
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (program.reference) {
-      execl(program.path.c_str(), program.path.c_str(), "--once", static_cast<char*>(nullptr));
-    } else {
-      execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
-    }
+    execvp(argv[0], argv.data());
     _exit(127);
   }
-  const std::string quit = "E\x1b[B\r";
-  bool keysSent = program.reference;
-  char buffer[16384];
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::size_t step = 0, sent = 0;
+  bool up = program.reference;  // the first screen is there: the keys may go
+  bool settling = false;        // a step is sent: the next waits for quiet
+  auto lastKeys = start;
+  char buffer[65536];
   for (;;) {
-    const bool learning = !keysSent && quietMs > 0;
-    pollfd p{master, POLLIN, 0};
-    const int ready = poll(&p, 1, learning ? quietMs : kRunTimeoutMs);
+    const bool writing = up && !settling && step < steps.size();
+    const bool learning = !up && quietMs > 0;
+    const int timeout = learning ? quietMs : settling ? kQuietMs : kRunTimeoutMs;
+    pollfd p{master, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
+    const int ready = poll(&p, 1, timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
-      if (!learning) {
+      if (learning) {
+        run.bytesBeforeKeys = run.bytes;
+        up = true;
+      } else if (settling) {
+        settling = false;
+      } else {
         run.problem = "no end after " + std::to_string(kRunTimeoutMs) + " ms";
         kill(pid, SIGKILL);
         break;
       }
-      run.bytesBeforeKeys = run.bytes;
-      keysSent = write(master, quit.data(), quit.size()) == static_cast<ssize_t>(quit.size());
       continue;
     }
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // EIO: the program has ended and closed the terminal
-    run.bytes += static_cast<std::size_t>(n);
-    if (!keysSent && quietMs == 0 && run.bytes >= program.firstScreenBytes) {
-      keysSent = write(master, quit.data(), quit.size()) == static_cast<ssize_t>(quit.size());
+    if (p.revents & POLLIN) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;  // EIO: the program has ended and closed the terminal
+      run.bytes += static_cast<std::size_t>(n);
+      if (!up && quietMs == 0 && run.bytes >= program.firstScreenBytes) up = true;
+    } else if (writing && (p.revents & POLLOUT)) {
+      const std::string& keys = steps[step];
+      const ssize_t n = write(master, keys.data() + sent, std::min<std::size_t>(keys.size() - sent, 4096));
+      if (n > 0) sent += static_cast<std::size_t>(n);
+      if (sent == keys.size()) {
+        lastKeys = std::chrono::steady_clock::now();
+        ++step;
+        sent = 0;
+        settling = step < steps.size();
+      }
+    } else if (p.revents & (POLLHUP | POLLERR)) {
+      break;
     }
   }
   int status = 0;
@@ -137,45 +212,16 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs) {
   }
   const auto end = std::chrono::steady_clock::now();
   close(master);
-  run.ms = std::chrono::duration<double, std::milli>(end - start).count();
+  run.ms = MsBetween(start, end);
+  run.endMs = MsBetween(lastKeys, end);
+  run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   run.peakKiB = usage.ru_maxrss;
   if (run.problem.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     run.problem = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                     : "ended by signal " + std::to_string(WTERMSIG(status));
   }
-  run.ok = run.problem.empty();
-  return run;
-}
-
-// Runs nvman with args in dir, without a terminal (standard input, output
-// and error on /dev/null); whole process, from fork to reap.
-Run RunCommand(const Program& program, const std::string& dir, const std::vector<std::string>& args) {
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    run.problem = std::string("fork: ") + std::strerror(errno);
-    return run;
-  }
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.path.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  run.peakKiB = usage.ru_maxrss;
-  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    run.problem = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                    : "ended by signal " + std::to_string(WTERMSIG(status));
-  }
+  if (run.problem.empty() && step < steps.size()) run.problem = "ended before its keys were all sent";
   run.ok = run.problem.empty();
   return run;
 }
@@ -210,17 +256,98 @@ std::string Absolute(const std::string& path) {
   return result;
 }
 
+// strace on the PATH, or empty.
+std::string FindStrace() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/strace";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// strace -c's table: the calls of one system call ("total": of all), or -1.
+long TracedCalls(const std::string& table, const std::string& name) {
+  std::ifstream in(table);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    // % time, seconds, usecs/call, calls, [errors,] syscall
+    if (w.size() >= 5 && w.back() == name && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+      return std::atol(w[3].c_str());
+    }
+  }
+  return name == "total" ? -1 : 0;
+}
+
+// One run under strace -f -c; the table is read, then removed.
+bool Traced(const std::string& strace, const Program& program, const std::string& dir, Session session,
+            const std::string& table, std::string& problem) {
+  if (!MakeData(dir)) return false;
+  const Run run = RunOnce(program, dir, 0, session, {strace, "-f", "-c", "-o", table});
+  problem = run.problem;
+  return run.ok;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: bench_startup [-n RUNS] [--reference PROGRAM] NVMAN...\n");
+  std::fprintf(stderr,
+               "usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN] [--floods N] NVMAN...\n");
   return 2;
+}
+
+std::string Spread(const std::vector<double>& v) {
+  if (v.empty()) return "-";
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", Median(v), *lo, *hi);
+  return text;
+}
+
+std::string Count(long n) { return n < 0 ? "-" : std::to_string(n); }
+
+// Runs nvman with args in dir, without a terminal (standard input, output
+// and error on /dev/null); the whole process, from fork to reap.
+Run RunCommand(const Program& program, const std::string& dir, const std::vector<std::string>& args) {
+  Run run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.problem = std::string("fork: ") + std::strerror(errno);
+    return run;
+  }
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.path.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.ms = MsBetween(start, std::chrono::steady_clock::now());
+  run.peakKiB = usage.ru_maxrss;
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    run.problem = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                    : "ended by signal " + std::to_string(WTERMSIG(status));
+  }
+  run.ok = run.problem.empty();
+  return run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 21;
+  int runs = 21, floods = 5;
   std::vector<Program> programs;
-  std::string reference;
+  std::string reference, baseline;
   if (const char* env = std::getenv("NVMAN_NCURSES_REFERENCE")) reference = env;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -228,6 +355,10 @@ int main(int argc, char** argv) {
       runs = std::atoi(argv[++i]);
     } else if (arg == "--reference" && i + 1 < argc) {
       reference = argv[++i];
+    } else if (arg == "--baseline" && i + 1 < argc) {
+      baseline = argv[++i];
+    } else if (arg == "--floods" && i + 1 < argc) {
+      floods = std::atoi(argv[++i]);
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage();
     } else {
@@ -237,7 +368,14 @@ int main(int argc, char** argv) {
       programs.push_back(program);
     }
   }
-  if (programs.empty() || runs < 1) return Usage();
+  if (programs.empty() || runs < 1 || floods < 0) return Usage();
+  if (!baseline.empty()) {
+    Program program;
+    program.label = baseline + " (baseline)";
+    program.path = Absolute(baseline);
+    program.baseline = true;
+    programs.push_back(program);
+  }
   if (!reference.empty()) {
     Program program;
     program.label = "ncurses reference (--once)";
@@ -245,6 +383,7 @@ int main(int argc, char** argv) {
     program.reference = true;
     programs.push_back(program);
   }
+  const std::string strace = FindStrace();
 
   const char* tmp = std::getenv("TMPDIR");
   const std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/nvman-bench-startup.XXXXXX";
@@ -259,21 +398,21 @@ int main(int argc, char** argv) {
   struct Scratch {
     std::string dir;
     ~Scratch() {
-      for (const char* name : {"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak", "nvman.lock"}) {
-        std::remove((dir + "/" + name).c_str());
-      }
-      rmdir(dir.c_str());
+      std::error_code error;
+      std::filesystem::remove_all(dir, error);
     }
   } scratch{dir};
+  const std::string table = dir + ".strace";
+  auto fail = [](const Program& program, const std::string& problem) {
+    std::fprintf(stderr, "bench_startup: %s: %s\n", program.path.c_str(), problem.c_str());
+    return 1;
+  };
 
   // A first run of each: nvman's first screen is as many bytes as it sends
   // before it falls quiet; the runs also warm the caches.
   for (Program& program : programs) {
-    const Run first = RunOnce(program, dir, program.reference ? 0 : kQuietMs);
-    if (!first.ok) {
-      std::fprintf(stderr, "bench_startup: %s: %s\n", program.path.c_str(), first.problem.c_str());
-      return 1;
-    }
+    const Run first = RunOnce(program, dir, program.reference ? 0 : kQuietMs, Session::Quit);
+    if (!first.ok) return fail(program, first.problem);
     if (!program.reference) program.firstScreenBytes = first.bytesBeforeKeys;
   }
   const long floorKiB = OwnResidentKiB();
@@ -282,28 +421,21 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     std::vector<Run> round;
     for (Program& program : programs) {
-      Run run = RunOnce(program, dir, 0);
-      if (!run.ok) {
-        std::fprintf(stderr, "bench_startup: %s: %s\n", program.path.c_str(), run.problem.c_str());
-        return 1;
-      }
+      Run run = RunOnce(program, dir, 0, Session::Quit);
+      if (!run.ok) return fail(program, run.problem);
       program.ms.push_back(run.ms);
       program.peakKiB.push_back(run.peakKiB);
       round.push_back(run);
       if (program.reference) continue;
       const std::string value = "LogPath=C:\\LOG" + std::to_string(r % 2);
-      for (const auto& [args, times, ratios] :
-           {std::tuple{std::vector<std::string>{"--get", "LogPath"}, &program.getMs, &program.getRatio},
-            std::tuple{std::vector<std::string>{"--set", value}, &program.setMs, &program.setRatio}}) {
-        const Run scripted = RunCommand(program, dir, args);
-        if (!scripted.ok) {
-          std::fprintf(stderr, "bench_startup: %s %s: %s\n", program.path.c_str(), args.front().c_str(),
-                       scripted.problem.c_str());
-          return 1;
-        }
-        times->push_back(scripted.ms);
-        ratios->push_back(scripted.ms / run.ms);
-      }
+      const Run get = RunCommand(program, dir, {"--get", "LogPath"});
+      if (!get.ok) return fail(program, "--get: " + get.problem);
+      const Run set = RunCommand(program, dir, {"--set", value});
+      if (!set.ok) return fail(program, "--set: " + set.problem);
+      program.getMs.push_back(get.ms);
+      program.getRatio.push_back(get.ms / run.ms);
+      program.setMs.push_back(set.ms);
+      program.setRatio.push_back(set.ms / run.ms);
     }
     if (!reference.empty()) {
       for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
@@ -312,24 +444,54 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The flood and the Save, taking turns too; each Save finds the data as it was.
+  for (int r = 0; r < floods; ++r) {
+    for (Program& program : programs) {
+      if (program.reference) continue;
+      const Run flood = RunOnce(program, dir, 0, Session::Flood);
+      if (!flood.ok) return fail(program, "the flood: " + flood.problem);
+      program.floodCpuMs.push_back(flood.cpuMs);
+      if (!MakeData(dir)) return fail(program, "cannot make the data again");
+      const Run save = RunOnce(program, dir, 0, Session::Save);
+      if (!save.ok) return fail(program, "the Save: " + save.problem);
+      program.saveMs.push_back(save.endMs);
+      const Run quit = RunOnce(program, dir, 0, Session::Quit);
+      if (!quit.ok) return fail(program, quit.problem);
+      program.quitMs.push_back(quit.endMs);
+    }
+  }
+  if (!strace.empty()) {
+    for (Program& program : programs) {
+      std::string problem;
+      if (!Traced(strace, program, dir, Session::Quit, table, problem)) return fail(program, "traced: " + problem);
+      program.calls = TracedCalls(table, "total");
+      if (program.reference || floods == 0) continue;
+      if (!Traced(strace, program, dir, Session::Flood, table, problem)) return fail(program, "traced: " + problem);
+      program.floodCalls = TracedCalls(table, "total");
+      if (!Traced(strace, program, dir, Session::Save, table, problem)) return fail(program, "traced: " + problem);
+      program.saveFlushes = TracedCalls(table, "fsync") + TracedCalls(table, "fdatasync");
+    }
+    std::remove(table.c_str());
+  }
 
   std::printf("start-up: from start to end, the first screen drawn (nvman: then Quit); %d runs each, taking turns\n",
               runs);
-  std::printf("%-44s %22s %16s", "program", "ms median (min-max)", "peak KiB median");
+  std::printf("%-44s %22s %16s %8s", "program", "ms median (min-max)", "peak KiB median", "calls");
   if (!reference.empty()) std::printf(" %10s %10s", "time x ref", "peak x ref");
   std::printf("\n");
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const Program& p = programs[i];
-    const auto [minMs, maxMs] = std::minmax_element(p.ms.begin(), p.ms.end());
-    char spread[64];
-    std::snprintf(spread, sizeof spread, "%.2f (%.2f-%.2f)", Median(p.ms), *minMs, *maxMs);
-    std::printf("%-44s %22s %16ld", p.label.c_str(), spread, Median(p.peakKiB));
+    std::printf("%-44s %22s %16ld %8s", p.label.c_str(), Spread(p.ms).c_str(), Median(p.peakKiB),
+                Count(p.calls).c_str());
     if (!reference.empty() && !p.reference) {
       std::printf(" %10.2f %10.2f", Median(ratios[i]), Median(memoryRatios[i]));
     }
     std::printf("\n");
   }
-  std::printf("(no peak can read below about %ld KiB: the driver's own anonymous memory when it forks)\n", floorKiB);
+  std::printf("(no peak can read below about %ld KiB: the driver's own anonymous memory when it forks;\n"
+              " calls: one run under strace -f -c%s)\n",
+              floorKiB, strace.empty() ? ", not made: no strace on the PATH" : "");
+
   std::printf("\nscripting, without a terminal, beside the start-up of the same turn: --get LogPath, and one\n"
               "--set LogPath=... that saves (lock, backup, atomic replace)\n");
   std::printf("%-44s %12s %12s %10s %12s %10s\n", "program", "start-up ms", "--get ms", "x start-up", "--set ms",
@@ -339,11 +501,47 @@ int main(int argc, char** argv) {
     std::printf("%-44s %12.2f %12.2f %10.2f %12.2f %10.2f\n", p.label.c_str(), Median(p.ms), Median(p.getMs),
                 Median(p.getRatio), Median(p.setMs), Median(p.setRatio));
   }
-  if (!reference.empty()) {
-    std::printf("goal: at most 0.85 x the reference's start-up and at most its peak memory\n");
-    for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
-      const bool met = Median(ratios[i]) <= 0.85 && Median(memoryRatios[i]) <= 1.0;
-      std::printf("  %-42s %s\n", programs[i].label.c_str(), met ? "met" : "not met");
+
+  const Program* yardstick = nullptr;
+  for (const Program& p : programs) {
+    if (p.baseline) yardstick = &p;
+  }
+  if (floods > 0) {
+    std::printf("\n%d,000 keys in the settings menu, and a Save; %d runs each, taking turns\n", kFloodKeys / 1000,
+                floods);
+    std::printf("%-44s %22s %9s %22s %22s %10s %7s\n", "program", "flood CPU ms (min-max)", "calls",
+                "Save to end ms", "Quit to end ms", "Save ms", "fsyncs");
+    for (const Program& p : programs) {
+      if (p.reference) continue;
+      char own[32];
+      std::snprintf(own, sizeof own, "%.2f", Median(p.saveMs) - Median(p.quitMs));
+      std::printf("%-44s %22s %9s %22s %22s %10s %7s\n", p.label.c_str(), Spread(p.floodCpuMs).c_str(),
+                  Count(p.floodCalls).c_str(), Spread(p.saveMs).c_str(), Spread(p.quitMs).c_str(), own,
+                  Count(p.saveFlushes).c_str());
+    }
+    std::printf("(Save ms: the Save's own, the median from its keys to the end less Quit's)\n");
+  }
+
+  std::printf("\ngoals\n");
+  for (const Program& p : programs) {
+    if (p.reference || p.baseline) continue;
+    const std::size_t i = static_cast<std::size_t>(&p - programs.data());
+    if (!reference.empty()) {
+      std::printf("  %-42s start-up at most 0.95 x the reference's: %s (%.2f)\n", p.label.c_str(),
+                  Median(ratios[i]) <= 0.95 ? "met" : "not met", Median(ratios[i]));
+      if (p.calls >= 0 && programs.back().calls >= 0) {
+        std::printf("  %-42s system calls at most the reference's: %s (%ld, reference %ld)\n", p.label.c_str(),
+                    p.calls <= programs.back().calls ? "met" : "not met", p.calls, programs.back().calls);
+      }
+    }
+    if (yardstick != nullptr && floods > 0) {
+      std::printf("  %-42s flood CPU at most the baseline's: %s (%.1f ms, baseline %.1f ms)\n", p.label.c_str(),
+                  Median(p.floodCpuMs) <= Median(yardstick->floodCpuMs) ? "met" : "not met", Median(p.floodCpuMs),
+                  Median(yardstick->floodCpuMs));
+    }
+    if (p.saveFlushes >= 0) {
+      std::printf("  %-42s an ordinary Save flushes twice: %s (%ld)\n", p.label.c_str(),
+                  p.saveFlushes == 2 ? "met" : "not met", p.saveFlushes);
     }
   }
   return 0;

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of nvman, dynamic and static, beside the
-# ncurses reference program: builds nvman and the release tarball's static
-# binary (tools/release.sh --no-try), compiles the reference from its C source
-# with the build line in its header, and runs build/bench_startup on the
-# three. Both nvman binaries are measured stripped, as they are installed.
-# Usage: tools/bench_startup.sh [-n RUNS] [REFERENCE.c]
+# Start-up time, peak memory and system calls of nvman, dynamic and static,
+# beside the ncurses reference program; then the CPU of a flood of 100,000
+# keys and the time of a Save, beside a baseline nvman where one is given (an
+# earlier build, to set the figures beside). Builds nvman and the release
+# tarball's static binary (tools/release.sh --no-try), compiles the reference
+# from its C source with the build line in its header, and runs
+# build/bench_startup on them. Both nvman binaries are measured stripped, as
+# they are installed.
+# Usage: tools/bench_startup.sh [-n RUNS] [--baseline NVMAN] [REFERENCE.c]
 # (or the source's path in NVMAN_NCURSES_REFERENCE; it is not part of this
 # repository). Prints figures only.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=21
-if [ "${1:-}" == "-n" ]; then runs=$2; shift 2; fi
+baseline=()
+while [ $# -gt 1 ]; do
+  case "$1" in
+    -n) runs=$2; shift 2 ;;
+    --baseline) baseline=(--baseline "$(realpath "$2")"); shift 2 ;;
+    *) break ;;
+  esac
+done
 source=${1:-${NVMAN_NCURSES_REFERENCE:-}}
 if [ -z "$source" ] || [ ! -f "$source" ]; then
-  echo "usage: tools/bench_startup.sh [-n RUNS] REFERENCE.c (or NVMAN_NCURSES_REFERENCE=REFERENCE.c)" >&2
+  echo "usage: tools/bench_startup.sh [-n RUNS] [--baseline NVMAN] REFERENCE.c" \
+    "(or NVMAN_NCURSES_REFERENCE=REFERENCE.c)" >&2
   exit 2
 fi
 build="${NVMAN_BUILD_DIR:-$top/build}"
@@ -33,4 +44,4 @@ tar -xzf "$build/nvman-$version-linux-x86_64.tar.gz" --to-stdout "nvman-$version
 chmod 0755 "$bench/nvman-static"
 ls -l "$bench/nvman-dynamic" "$bench/nvman-static" "$bench/ncurses_reference" | awk '{ print "   " $5 " bytes  " $NF }'
 cd "$bench"
-"$build/bench_startup" -n "$runs" --reference ./ncurses_reference ./nvman-dynamic ./nvman-static
+"$build/bench_startup" -n "$runs" --reference ./ncurses_reference "${baseline[@]}" ./nvman-dynamic ./nvman-static

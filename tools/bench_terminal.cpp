@@ -42,10 +42,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
-#include "platform/terminal.h"
+#include "posix/terminal.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Makes sure the build's Debian packages are there: installs the missing ones
 # with apt-get when run as root, and otherwise prints the command and stops.
-# Usage: tools/deps.sh [tests] [fuzz] [package] [release]
+# Usage: tools/deps.sh [tests] [fuzz] [package] [release] [tidy]
 set -euo pipefail
 
-want_tests=0 want_fuzz=0 want_package=0 want_release=0
+want_tests=0 want_fuzz=0 want_package=0 want_release=0 want_tidy=0
 for arg in "$@"; do
   case "$arg" in
     tests) want_tests=1 ;;
     fuzz) want_fuzz=1 ;;
     package) want_package=1 ;;
     release) want_release=1 ;;
+    tidy) want_tidy=1 ;;
   esac
 done
 
@@ -23,6 +24,7 @@ if [ "$want_tests" = 1 ]; then
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff-base)
   command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)
+  command -v strace >/dev/null 2>&1 || missing+=(strace)
   # The terminals nobody here wrote: pyte in Debian's python3, xterm under Xvfb.
   { command -v /usr/bin/python3 >/dev/null 2>&1 && /usr/bin/python3 -c 'import pyte' 2>/dev/null; } ||
     missing+=(python3-pyte)
@@ -46,6 +48,10 @@ if [ "$want_release" = 1 ]; then
   # The release check makes a locale of its own with localedef, from the
   # sources in /usr/share/i18n.
   [ -f /usr/share/i18n/locales/de_DE ] || missing+=(locales)
+fi
+
+if [ "$want_tidy" = 1 ]; then
+  { command -v clang-tidy-14 || command -v clang-tidy; } >/dev/null 2>&1 || missing+=(clang-tidy)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

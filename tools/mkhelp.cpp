@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "tools/help_source.h"
 
 namespace {

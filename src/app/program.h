@@ -32,8 +32,8 @@ constexpr std::int16_t kNorvaItem = 2;
 constexpr std::int16_t kExitItem = 3;
 
 struct Program {
-  Program(TextScreen& screen, Keyboard& keyboard, FileSystem& files)
-      : screen(screen), keyboard(keyboard), files(files) {}
+  Program(TextScreen& theScreen, Keyboard& theKeyboard, FileSystem& theFiles)
+      : screen(theScreen), keyboard(theKeyboard), files(theFiles) {}
 
   // The platform the program runs on.
   TextScreen& screen;

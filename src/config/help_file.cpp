@@ -22,12 +22,11 @@ std::string ReadHelpRecord(FileSystem& files, const HelpPlaces& places, int page
     static_assert(static_cast<std::uint64_t>(std::numeric_limits<int>::max()) * kHelpRecordSize <
                   static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
     const std::uint64_t offset = static_cast<std::uint64_t>(page - 1) * kHelpRecordSize;
-    const std::filesystem::path& installed = places.installedFile;
+    FileSystem* installed = nullptr;
     if (files.Exists(kHelpFileName)) {
       record = files.ReadBlock(kHelpFileName, offset, kHelpRecordSize);
-    } else if (!installed.empty() && std::filesystem::exists(installed)) {
-      DirectoryFileSystem shelf(installed.parent_path());
-      record = shelf.ReadBlock(installed.filename().string(), offset, kHelpRecordSize);
+    } else if (places.installed && (installed = places.installed()) != nullptr && installed->Exists(kHelpFileName)) {
+      record = installed->ReadBlock(kHelpFileName, offset, kHelpRecordSize);
     } else if (offset < places.builtInFile.size()) {
       record = std::string(places.builtInFile.substr(offset, kHelpRecordSize));
     }

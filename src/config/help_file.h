@@ -2,7 +2,7 @@
 // record a page, page 1 first.
 #pragma once
 
-#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +24,10 @@ int HelpPageLength(std::string_view record);
 // own: the installed help file, else the pages built into the program. Either
 // may be absent (empty); with neither, a help page shows empty.
 struct HelpPlaces {
-  std::filesystem::path installedFile;
+  // The files of the directory the help file is installed in (its nv_man.hlp,
+  // when there is one), looked up only when a page is wanted; null, or not
+  // set, where nothing is installed.
+  std::function<FileSystem*()> installed;
   std::string_view builtInFile;  // the bytes of a whole nv_man.hlp
 };
 

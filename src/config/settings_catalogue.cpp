@@ -47,8 +47,8 @@ const std::array<ArchiverFacts, kArchivers + 1> kArchiverCatalogue = {{
 std::string_view Setting::Name() const { return Trim(menuText); }
 
 std::size_t Setting::ValueWidth() const {
-  static const SettingsRecord kBlank;
-  return (kBlank.*field).Width() - keyword.size() - 1;
+  static const SettingsRecord blankRecord;
+  return (blankRecord.*field).Width() - keyword.size() - 1;
 }
 
 const Setting& SettingOfItem(int item) {

@@ -131,7 +131,7 @@ Table RawTable(bool c1StandIns) {
     int b = i;
     if (i < 32) b = kRawStandIn[i];
     if (i == 0x7F) b = '^';  // the house
-    if (c1StandIns && i >= 0x80 && i <= 0x9F) b = kAsciiHigh[i - 0x80];
+    if (c1StandIns && i >= 0x80 && i <= 0x9F) b = static_cast<unsigned char>(kAsciiHigh[i - 0x80]);
     t[i] = Single(b, Shift::Either);
   }
   return t;
@@ -169,28 +169,40 @@ Table Utf8Table() {
   return t;
 }
 
-constexpr int kCodesets = 5;
+// Each table is made the first time it is asked for: a run sends one charset,
+// and making them all would cost the start what no screen needs.
+template <Table (*Make)()>
+const Table& Once() {
+  static const Table table = Make();
+  return table;
+}
+
+Table RawWithC1() { return RawTable(false); }
+Table RawWithoutC1() { return RawTable(true); }
+Table AsciiTable() { return SevenBitTable(false, Codeset::Ascii); }
+template <Codeset letters>
+Table Vt100Table() {
+  return SevenBitTable(true, letters);
+}
 
 }  // namespace
 
 const GlyphTable& GlyphsFor(Charset charset, Codeset letters) {
-  static const Table utf8 = Utf8Table();
-  static const Table raw = RawTable(false);
-  static const Table rawNoC1 = RawTable(true);
-  static const Table ascii = SevenBitTable(false, Codeset::Ascii);
-  static const std::array<Table, kCodesets> vt100 = [] {
-    std::array<Table, kCodesets> v;
-    for (int c = 0; c < kCodesets; ++c) v[c] = SevenBitTable(true, static_cast<Codeset>(c));
-    return v;
-  }();
   switch (charset) {
-    case Charset::Utf8: return utf8;
-    case Charset::Cp437: return raw;
-    case Charset::Cp437NoC1: return rawNoC1;
-    case Charset::Ascii: return ascii;
+    case Charset::Utf8: return Once<Utf8Table>();
+    case Charset::Cp437: return Once<RawWithC1>();
+    case Charset::Cp437NoC1: return Once<RawWithoutC1>();
+    case Charset::Ascii: return Once<AsciiTable>();
     case Charset::Vt100: break;
   }
-  return vt100[static_cast<int>(letters)];
+  switch (letters) {
+    case Codeset::Ascii: break;
+    case Codeset::Latin1: return Once<Vt100Table<Codeset::Latin1>>();
+    case Codeset::Latin2: return Once<Vt100Table<Codeset::Latin2>>();
+    case Codeset::Latin5: return Once<Vt100Table<Codeset::Latin5>>();
+    case Codeset::Latin9: return Once<Vt100Table<Codeset::Latin9>>();
+  }
+  return Once<Vt100Table<Codeset::Ascii>>();
 }
 
 Codeset CodesetFromName(std::string_view name) {

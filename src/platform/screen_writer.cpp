@@ -522,12 +522,12 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
       ScreenWriter trial = *this;
       std::string bytes = trial.Draw(page, order, cursorRow, cursorCol);
       if (bytes.size() < drawn.size()) {
-        best = std::move(trial);
+        best = trial;  // trivially copyable: a move would copy all the same
         drawn = std::move(bytes);
       }
     }
   }
-  *this = std::move(best);
+  *this = best;
   out += drawn;
 
   const CursorLook look = LookOfShape(shape);

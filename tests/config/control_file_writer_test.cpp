@@ -10,7 +10,7 @@
 
 #include "config/control_file.h"
 #include "config/record_dump.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "support/harness.h"
 #include "support/record_invariants.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "shell/run.h"

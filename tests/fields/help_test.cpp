@@ -198,9 +198,10 @@ TEST(ShowHelpTest, HelpComesFromTheDataDirectoryThenTheInstallationThenTheProgra
     test::ScratchDir shelf;
     if (c.hasOwn) h.dir.Write("nv_man.hlp", own);
     if (c.hasInstalled) shelf.Write("nv_man.hlp", installed);
-    // The installed file is named even where none lies, as a program does
-    // whose installation has lost it.
-    h.program.Help.installedFile = shelf.Path() / "nv_man.hlp";
+    // The installed file's directory is there even where no file lies in it,
+    // as for a program whose installation has lost it.
+    DirectoryFileSystem shelfFiles(shelf.Path());
+    h.program.Help.installed = [&shelfFiles] { return &shelfFiles; };
     if (c.hasBuiltIn) h.program.Help.builtInFile = builtIn;
 
     ShowHelp(h.program, 2, 6);

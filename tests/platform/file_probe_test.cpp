@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UpIsTheLastOfExitKeys5", kFull, {key::Down, key::Up}, kFull, 0, 1, 5, 5},
         KeyCase{"AltF10WithExitKeys50", kFull, {-113}, kFull, 0, 0, 50, 50},
         KeyCase{"NegativeExitKeysActivateAll", kFull, {-113}, kFull, 0, 0, 50, -4}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
 // The exit-key codes as the keyboard delivers them, by index.
 TEST(EditLineTest, EveryExitKeyGivesItsIndex) {

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TwentySixItemsHaveNoHotLetters", TwentySix(), kHot, {key::Space, key::Down, key::Enter}, 2, 1, 2,
                 false},
         KeyCase{"TwentySixItemsBarReachesTheLast", TwentySix(), kHot, {key::End, key::Enter}, 26, 0, 0, false}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
 TEST(PickMenuTest, ItemsDrawnAsLongAsTheirTextsWithHotLetters) {
   TextScreen s;

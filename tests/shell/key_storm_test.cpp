@@ -24,7 +24,7 @@
 #include "app/transfer.h"
 #include "config/control_file.h"
 #include "config/nvm_cfg.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"

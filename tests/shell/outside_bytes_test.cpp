@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/save_report.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"

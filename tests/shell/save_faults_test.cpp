@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/text_lines.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/edit_lock.h"
+#include "posix/edit_lock.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 

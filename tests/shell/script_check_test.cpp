@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "shell/dry_run.h"
 #include "shell/script.h"
 #include "support/harness.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "support/harness.h"
 

@@ -93,8 +93,7 @@ TEST_F(ShellTest, EscInTheDialogLeavesExitHighlightedAndEnterReopensIt) {
   again.GiveQuickCfg();
   again.Keys({key::Right, key::Esc, key::Esc, key::Enter});
   ASSERT_TRUE(again.RunUntilKeysRunOut());
-  test::ProgramHarness& h = again;
-  EXPECT_TRUE(ScreenShows(h.screen, 2, 59, {"╦══════╦", "║ Save ║", "║ Quit ║", "╚══════╝"}));
+  EXPECT_TRUE(ScreenShows(again.screen, 2, 59, {"╦══════╦", "║ Save ║", "║ Quit ║", "╚══════╝"}));
 }
 
 TEST_F(ShellTest, EveryScreenLeavesTheMainScreenRestored) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_route.h"
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
+#include "posix/file_route.h"
 
 namespace nv::files {
 

@@ -18,7 +18,7 @@
 #include <random>
 #include <string>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {

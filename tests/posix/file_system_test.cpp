@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -50,6 +50,11 @@ Descriptor OpenDirectory(int at, const std::string& path);
 // listed (no read permission, a directory opened only to reach names).
 bool NamesIn(int directory, std::vector<std::string>& names);
 
+// Which directory a descriptor holds, as fstat tells it.
+struct DirectoryId {
+  std::uint64_t device = 0, inode = 0;
+};
+
 // The way a name of a directory led to a file at one moment.
 struct Way {
   // The texts of the symlinks followed, in order; empty for a name that is
@@ -77,7 +82,8 @@ struct Route {
 
 // Follows name in directory, link by link (at most 40). 0, or the errno of
 // the step that failed; a link that leads to no file ends the route with
-// exists false.
-int FollowName(int directory, const std::string& name, Route& route);
+// exists false. known, where given, is directory's identity: a route that
+// ends there need not ask for it.
+int FollowName(int directory, const std::string& name, Route& route, const DirectoryId* known = nullptr);
 
 }  // namespace nv

@@ -1,8 +1,9 @@
-#include "platform/terminal.h"
+#include "posix/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -90,21 +91,29 @@ bool WriteNow(int fd, const char* bytes, std::size_t size) {
 // give-back clears anyway. Only async-signal-safe calls: the signal handler
 // uses it too.
 void SendGiveBack(int fd, int flags, const char* bytes, std::size_t size) {
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const bool blocking = (flags & O_NONBLOCK) == 0;
+  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   if (!WriteNow(fd, bytes, size)) {
     tcflush(fd, TCOFLUSH);
     WriteNow(fd, bytes, size);
   }
-  fcntl(fd, F_SETFL, flags);
+  if (blocking) fcntl(fd, F_SETFL, flags);
 }
 
 // What a signal handler needs to give the terminal back. A handler gets no
 // argument, so this is the one piece of state outside the program-state
 // object: filled in when a Terminal takes the terminal over, emptied when it
 // gives it back (one Terminal holds the terminal at a time, and tests can run
-// many in one process). The handler only reads it, and disarms it.
+// many in one process). The handler reads it, disarms it, and in the key wait
+// leaves the ending signal there for the wait to end on.
 struct GiveBackData {
   std::atomic<bool> armed{false};
+  // The program is in the terminal (see Inside): an ending signal is noted in
+  // pendingEnd, and the wait woken through wakeFd, instead of ending it here.
+  std::atomic<bool> inside{false};
+  std::atomic<int> pendingEnd{0};
+  std::atomic<int> wakeFd{-1};
+  sigset_t ending{};
   int in = -1;
   int out = -1;
   int outFlags = 0;
@@ -115,19 +124,31 @@ struct GiveBackData {
   char bytes[2][128] = {};
   std::size_t size[2] = {};
   std::atomic<int> current{0};
+  // What each signal had before the handler was put there: where the handler
+  // does not give the terminal back, the signal is left to it.
   struct sigaction previous[NSIG] = {};
 };
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 GiveBackData giveBack;
 
 extern "C" void EndOnSignal(int sig) {
+  if (giveBack.inside.load() && sigismember(&giveBack.ending, sig) == 1) {
+    // In the terminal the program ends in order: the wait sees the signal.
+    int none = 0;
+    giveBack.pendingEnd.compare_exchange_strong(none, sig);
+    const std::uint64_t one = 1;
+    if (write(giveBack.wakeFd.load(), &one, sizeof one) < 0) {
+      // Full (it cannot be): the signal is noted all the same.
+    }
+    return;
+  }
   if (giveBack.armed.exchange(false)) {
     const int i = giveBack.current.load();
     SendGiveBack(giveBack.out, giveBack.outFlags, giveBack.bytes[i], giveBack.size[i]);
     if (giveBack.tty) tcsetattr(giveBack.in, TCSANOW, &giveBack.saved);
+    // Ctrl-\ ends the program without a core dump, as it does in the key wait.
+    if (sig == SIGQUIT) _exit(128 + SIGQUIT);
   }
-  // Ctrl-\ ends the program without a core dump, as it does in the key wait.
-  if (sig == SIGQUIT) _exit(128 + SIGQUIT);
   // Then as the signal would have ended it (or as the handler that was there
   // before, such as a sanitizer's, deals with it). The signal is blocked in
   // here: it strikes when the handler returns.
@@ -189,7 +210,16 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 int OpenForWriting(int fd) {
   char name[256];
   struct stat given {}, opened {};
-  if (isatty(fd) != 1 || ttyname_r(fd, name, sizeof name) != 0 || fstat(fd, &given) != 0) return -1;
+  if (fstat(fd, &given) != 0 || !S_ISCHR(given.st_mode) || isatty(fd) != 1) return -1;
+  // The terminal's name as the system tells it of the descriptor (ttyname_r
+  // asks the same, and more, where /proc is not there).
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(link.c_str(), name, sizeof name - 1);
+  if (length > 0 && name[0] == '/') {
+    name[length] = '\0';
+  } else if (ttyname_r(fd, name, sizeof name) != 0) {
+    return -1;
+  }
   const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (own < 0) return -1;
   if (fstat(own, &opened) != 0 || opened.st_rdev != given.st_rdev) {
@@ -211,11 +241,15 @@ struct Terminal::Impl {
    protected:
     int NextKey() override {
       Inside inside(t_);
-      return t_.NextKey();
+      const int key = t_.NextKey();
+      inside.Leave();
+      return key;
     }
     std::optional<int> PollNextKey() override {
       Inside inside(t_);
-      return t_.PollNextKey();
+      const std::optional<int> key = t_.PollNextKey();
+      inside.Leave();
+      return key;
     }
 
    private:
@@ -223,24 +257,26 @@ struct Terminal::Impl {
   };
 
   // While the program is in here (a key wait, or a wait for the terminal to
-  // take the output), the ending signals are blocked and read from the
-  // signal descriptor, so that they end it in order: TerminalEnded unwinds to
-  // the caller, which gives the terminal back and ends as the signal would.
-  // Outside, they are left to the handler, which gives the terminal back and
-  // ends the program at once, wherever it is: in a file that does not answer,
-  // or in a long piece of work. Blocked for the whole session, they would
-  // leave the program deaf to them there; a handler cannot unwind the
-  // program, so where it can be ended in order, it is.
+  // take the output), an ending signal only leaves itself for the waits,
+  // which end the program in order: TerminalEnded unwinds to the caller,
+  // which gives the terminal back and ends as the signal would. Outside, the
+  // handler gives the terminal back and ends the program at once, wherever
+  // it is: in a file that does not answer, or in a long piece of work. A
+  // handler cannot unwind the program, so where it can be ended in order, it
+  // is. Going in and out costs no system call: a key read under a flood of
+  // keys is no more than the read and the poll.
   class Inside {
    public:
-    explicit Inside(Impl& t) : t_(t) {
-      if (t_.active) sigprocmask(SIG_BLOCK, &t_.ending, nullptr);
-    }
-    ~Inside() {
-      if (t_.active) sigprocmask(SIG_UNBLOCK, &t_.ending, nullptr);
-    }
+    explicit Inside(Impl& t) : t_(t) { giveBack.inside.store(t_.active); }
+    ~Inside() { giveBack.inside.store(false); }
     Inside(const Inside&) = delete;
     Inside& operator=(const Inside&) = delete;
+    // On the way out with a key: a signal that came meanwhile ends the program
+    // here, in order, rather than being left behind.
+    void Leave() {
+      giveBack.inside.store(false);
+      t_.EndIfSignalled();
+    }
 
    private:
     Impl& t_;
@@ -262,7 +298,10 @@ struct Terminal::Impl {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &fileSizeAction);
   }
-  ~Impl() { sigaction(SIGXFSZ, &fileSizeAction, nullptr); }
+  ~Impl() {
+    // Put back only what was not ignored already (the program's main ignores it).
+    if (fileSizeAction.sa_handler != SIG_IGN) sigaction(SIGXFSZ, &fileSizeAction, nullptr);
+  }
 
   int NextKey();
   std::optional<int> PollNextKey();
@@ -277,12 +316,14 @@ struct Terminal::Impl {
   void PublishGiveBack();
   void Reacquire();
   void Suspend();
+  void EndIfSignalled();
   void ReadSignals();
   void HandleSignals();
   void CheckSize();
   void ReadInput(bool discard);
   void Tick();
   void Wait(int timeoutMs);
+  void NoteReady(const pollfd& input, const pollfd& signals);
   void Present();
   void ShowSizeMessage();
   void Send(std::string_view bytes);
@@ -300,10 +341,13 @@ struct Terminal::Impl {
   bool tty = false;     // the input is a terminal: its modes are saved
   termios saved{};
   sigset_t savedMask{};
-  sigset_t ending{};     // read in here, handled outside
+  sigset_t ending{};     // ending signals that reach the handler (or, held back, the descriptor)
   sigset_t watched{};    // everything the signal descriptor reads
-  std::vector<int> handled;  // the signals given the handler
   int signalFd = -1;
+  int wakeFd = -1;       // written by the handler in here: an ending signal came
+  // What the last poll found: the descriptor holds signals, the input bytes.
+  bool signalsReady = false;
+  bool inputReady = false;
   bool stopRequested = false, resumed = false, resized = false;
   std::string published;  // the give-back bytes the handler has
 
@@ -319,7 +363,7 @@ struct Terminal::Impl {
 
 // The output is written without blocking: while the terminal does not take it
 // (a stalled link, a paused terminal), the program waits in poll() on it and
-// on the signal descriptor, so that an ending signal still ends it.
+// on the signals, so that an ending signal still ends it.
 void Terminal::Impl::Send(std::string_view bytes) {
   const int fd = writeFd >= 0 ? writeFd : out;
   NonBlocking nonBlocking(fd, writeFd >= 0 ? O_NONBLOCK : outFlags);
@@ -329,10 +373,15 @@ void Terminal::Impl::Send(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      EndIfSignalled();
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd fds[2] = {{fd, POLLOUT, 0}, {signalFd, POLLIN, 0}};
-      poll(fds, signalFd >= 0 ? 2 : 1, -1);
+      EndIfSignalled();
+      pollfd fds[3] = {{fd, POLLOUT, 0}, {signalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+      poll(fds, signalFd >= 0 ? 3 : 1, -1);
+      EndIfSignalled();
       if (fds[1].revents & POLLIN) ReadSignals();
       continue;
     }
@@ -342,10 +391,12 @@ void Terminal::Impl::Send(std::string_view bytes) {
 
 void Terminal::Impl::TakeOver() {
   if (active) return;
-  tty = isatty(in) == 1 && tcgetattr(in, &saved) == 0;
-  outFlags = fcntl(out, F_GETFL);
-  if (outFlags < 0) outFlags = 0;
+  tty = tcgetattr(in, &saved) == 0;
   writeFd = OpenForWriting(out);
+  if (writeFd < 0) {
+    outFlags = fcntl(out, F_GETFL);
+    if (outFlags < 0) outFlags = 0;
+  }
 
   KeyDecoderOptions options;
   options.escDelayMs = EscDelayFromEnvironment();
@@ -368,57 +419,74 @@ void Terminal::Impl::TakeOver() {
   WatchSignals();
   if (tty) ApplyRawMode();
   active = true;
+  giveBack.inside.store(true);  // taken over from inside a key read
   Send(writer.Begin());
   CheckSize();
 }
 
-// Stop, continue, resize and broken-pipe signals arrive on a descriptor the
-// waits poll, never in handlers; so do the ending signals while the program is
-// in here (see Inside). A signal that the program was started with ignored or
-// blocked stays so.
+// Stop, continue, resize and broken-pipe signals are blocked and arrive on a
+// descriptor the waits poll, never in handlers. The ending signals and the
+// faults get the handler, each put there with one call that also tells what
+// was there before; the descriptor reads the ending ones only where something
+// holds them back (blocked, they wait there rather than strike). A signal that
+// the program was started with ignored or blocked stays so.
 void Terminal::Impl::WatchSignals() {
-  sigprocmask(SIG_BLOCK, nullptr, &savedMask);
-  auto keptAway = [this](int sig) {
-    struct sigaction current {};
-    sigaction(sig, nullptr, &current);
-    return current.sa_handler == SIG_IGN || sigismember(&savedMask, sig) == 1;
-  };
+  struct sigaction stop {};
+  sigaction(SIGTSTP, nullptr, &stop);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  if (stop.sa_handler != SIG_IGN) sigaddset(&blocked, SIGTSTP);
+  for (int sig : {SIGCONT, SIGWINCH, SIGPIPE}) sigaddset(&blocked, sig);  // a write to a closed line fails instead
+  sigprocmask(SIG_BLOCK, &blocked, &savedMask);
   sigemptyset(&ending);
   sigemptyset(&watched);
-  handled.clear();
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) {
-    if (!keptAway(sig)) sigaddset(&watched, sig);
-  }
-  sigaddset(&watched, SIGPIPE);  // a write to a closed line fails instead
-  for (int sig : EndingSignals()) {
-    if (keptAway(sig)) continue;
-    sigaddset(&ending, sig);
-    sigaddset(&watched, sig);
-    handled.push_back(sig);
-  }
-  for (int sig : kCrashSignals) {
-    if (!keptAway(sig)) handled.push_back(sig);
-  }
-  sigprocmask(SIG_BLOCK, &watched, nullptr);
-  signalFd = signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (signalFd < 0) {
-    sigprocmask(SIG_SETMASK, &savedMask, nullptr);
-    if (writeFd >= 0) close(writeFd);
-    writeFd = -1;
-    throw std::runtime_error("cannot watch the terminal's signals");
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE}) {
+    if (sigismember(&blocked, sig) == 1 && sigismember(&savedMask, sig) != 1) sigaddset(&watched, sig);
   }
 
+  wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   giveBack.in = in;
   giveBack.out = writeFd >= 0 ? writeFd : out;
   giveBack.outFlags = writeFd >= 0 ? O_WRONLY | O_NONBLOCK : outFlags;
   giveBack.tty = tty;
   giveBack.saved = saved;
+  giveBack.wakeFd = wakeFd;
+  giveBack.pendingEnd.store(0);
   published.clear();
   PublishGiveBack();
+
   struct sigaction action {};
   action.sa_handler = EndOnSignal;
   sigfillset(&action.sa_mask);  // nothing else interrupts the give-back
-  for (int sig : handled) sigaction(sig, &action, &giveBack.previous[sig]);
+  auto handle = [&](int sig, bool endsInOrder) {
+    if (sigismember(&savedMask, sig) == 1) return;
+    struct sigaction before {};
+    sigaction(sig, &action, &before);
+    if (before.sa_handler == SIG_IGN) {
+      sigaction(sig, &before, nullptr);
+      return;
+    }
+    // Still there from an earlier terminal of this process: what was there
+    // before that one stays the signal's own.
+    if (before.sa_handler != EndOnSignal) giveBack.previous[sig] = before;
+    if (endsInOrder) {
+      sigaddset(&ending, sig);
+      sigaddset(&watched, sig);
+    }
+  };
+  for (int sig : EndingSignals()) handle(sig, true);
+  for (int sig : kCrashSignals) handle(sig, false);
+  giveBack.ending = ending;
+
+  signalFd = signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signalFd < 0 || wakeFd < 0) {
+    sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+    for (int fd : {signalFd, wakeFd, writeFd}) {
+      if (fd >= 0) close(fd);
+    }
+    signalFd = wakeFd = writeFd = -1;
+    throw std::runtime_error("cannot watch the terminal's signals");
+  }
   giveBack.armed = true;
 }
 
@@ -461,11 +529,13 @@ void Terminal::Impl::GiveBack() {
   if (tty) tcsetattr(in, TCSANOW, &saved);
 }
 
+// The handlers stay where they are, disarmed: a signal from here on finds the
+// terminal given back and is left to what the signal had before.
 void Terminal::Impl::Restore() {
   if (!active) return;
-  // From here the ending signals wait: the handler must not give the
-  // terminal back a second time, half-way through this.
-  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  // From here an ending signal waits: the handler must not give the terminal
+  // back a second time, half-way through this.
+  giveBack.inside.store(true);
   giveBack.armed = false;
   active = false;
   GiveBack();
@@ -473,13 +543,17 @@ void Terminal::Impl::Restore() {
   signalfd_siginfo info;
   while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
   }
-  close(signalFd);
-  signalFd = -1;
-  if (writeFd >= 0) close(writeFd);
-  writeFd = -1;
-  for (int sig : handled) sigaction(sig, &giveBack.previous[sig], nullptr);
-  handled.clear();
+  // The handler lets go of the wake descriptor before it is closed: the number
+  // may be another file's the moment after.
+  giveBack.wakeFd = -1;
+  for (int* fd : {&signalFd, &wakeFd, &writeFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+  giveBack.inside.store(false);
+  // One that came meanwhile ends the program now, as it would have.
+  if (const int sig = giveBack.pendingEnd.exchange(0); sig != 0) raise(sig);
 }
 
 void Terminal::Impl::Reacquire() {
@@ -515,10 +589,17 @@ void Terminal::Impl::Suspend() {
   Reacquire();
 }
 
+// An ending signal the handler left for the program in here ends it now.
+void Terminal::Impl::EndIfSignalled() {
+  if (giveBack.pendingEnd.load() == 0) return;
+  throw TerminalEnded{giveBack.pendingEnd.exchange(0)};
+}
+
 // Takes in the signals that have come; an ending one ends the program here.
 // The others are noted for HandleSignals, which may not run in the middle of
 // sending an update.
 void Terminal::Impl::ReadSignals() {
+  signalsReady = false;
   int end = 0;
   signalfd_siginfo info;
   while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -536,8 +617,10 @@ void Terminal::Impl::ReadSignals() {
   if (end != 0) throw TerminalEnded{end};
 }
 
+// The descriptor is read only when a poll has found signals there.
 void Terminal::Impl::HandleSignals() {
-  ReadSignals();
+  EndIfSignalled();
+  if (signalsReady) ReadSignals();
   const bool stop = std::exchange(stopRequested, false);
   const bool cont = std::exchange(resumed, false);
   const bool size = std::exchange(resized, false);
@@ -563,22 +646,43 @@ void Terminal::Impl::CheckSize() {
   writer.Invalidate();  // a resize redraws everything
 }
 
+void Terminal::Impl::NoteReady(const pollfd& input, const pollfd& signals) {
+  inputReady = (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  if (signals.revents & POLLIN) signalsReady = true;
+}
+
 void Terminal::Impl::ReadInput(bool discard) {
   char buffer[4096];
   // A bounded number of reads: a flood of input must not keep the program from its keys.
   for (int reads = 0; reads < 16; ++reads) {
-    pollfd p{in, POLLIN, 0};
-    const int ready = poll(&p, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
+    if (!inputReady) {
+      // Whether input waits, and signals too, without waiting for either.
+      pollfd fds[2] = {{in, POLLIN, 0}, {signalFd, POLLIN, 0}};
+      const int ready = poll(fds, 2, 0);
+      if (ready < 0 && errno == EINTR) {
+        EndIfSignalled();
+        continue;
+      }
+      if (ready <= 0) return;
+      NoteReady(fds[0], fds[1]);
+      // Signals first: a resize decides whether the keys are for the program.
+      if (!inputReady || signalsReady) return;
+    }
+    inputReady = false;
     const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      EndIfSignalled();
+      continue;
+    }
     if (n == 0) throw TerminalEnded{0};  // end of input
     if (n < 0) throw TerminalEnded{SIGHUP};  // a hung-up line
-    if (discard) continue;
-    std::vector<int> decoded;
-    decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), waitClock.Waited(), decoded);
-    keys.insert(keys.end(), decoded.begin(), decoded.end());
+    if (!discard) {
+      std::vector<int> decoded;
+      decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), waitClock.Waited(), decoded);
+      keys.insert(keys.end(), decoded.begin(), decoded.end());
+    }
+    // A read that did not fill the buffer took all there was.
+    if (static_cast<std::size_t>(n) < sizeof buffer) return;
   }
 }
 
@@ -589,12 +693,16 @@ void Terminal::Impl::Tick() {
 }
 
 // The Esc delay runs only in here: the time the program spends on its own
-// work is no silence of the terminal.
+// work is no silence of the terminal. An ending signal that comes just before
+// the poll is no lost wake-up: the handler has written the wake descriptor.
 void Terminal::Impl::Wait(int timeoutMs) {
-  pollfd fds[2] = {{in, POLLIN, 0}, {signalFd, POLLIN, 0}};
+  EndIfSignalled();
+  pollfd fds[3] = {{in, POLLIN, 0}, {signalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
   waitClock.Begin(NowMs());
-  poll(fds, 2, timeoutMs);
+  const int ready = poll(fds, 3, timeoutMs);
   waitClock.End(NowMs());
+  EndIfSignalled();
+  if (ready > 0) NoteReady(fds[0], fds[1]);
 }
 
 void Terminal::Impl::Present() {
@@ -653,6 +761,7 @@ int Terminal::Impl::NextKey() {
       continue;
     }
     if (const auto key = TakeKey()) return *key;
+    if (signalsReady) continue;
     // Nothing is waiting: now the terminal is brought up to date.
     Present();
     Wait(decoder->TimeoutMs(waitClock.Waited()));
@@ -660,20 +769,25 @@ int Terminal::Impl::NextKey() {
 }
 
 std::optional<int> Terminal::Impl::PollNextKey() {
-  TakeOver();
-  HandleSignals();
-  if (tooSmall) {
-    Present();
-    keys.clear();
-    ReadInput(true);
-    return std::nullopt;
+  // A second round where the input's poll found signals: they come first.
+  for (int round = 0; round < 2; ++round) {
+    TakeOver();
+    HandleSignals();
+    if (tooSmall) {
+      Present();
+      keys.clear();
+      ReadInput(true);
+      if (signalsReady) continue;
+      return std::nullopt;
+    }
+    if (const auto key = TakeKey()) return key;
+    if (!signalsReady) break;
   }
-  if (const auto key = TakeKey()) return key;
   Present();
   return std::nullopt;
 }
 
-Terminal::Terminal(TextScreen& screen, TerminalOptions options)
+Terminal::Terminal(TextScreen& screen, const TerminalOptions& options)
     : impl_(std::make_unique<Impl>(screen, options)) {}
 
 Terminal::~Terminal() { Restore(); }

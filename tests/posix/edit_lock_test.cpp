@@ -4,7 +4,7 @@
 // control file can hold the lock; a lock that cannot be taken at all (a link
 // or a FIFO planted under the lock file's name) stops the start unless
 // --no-lock says to go on.
-#include "platform/edit_lock.h"
+#include "posix/edit_lock.h"
 
 #include <fcntl.h>
 #include <grp.h>

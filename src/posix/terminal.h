@@ -51,7 +51,7 @@ class Terminal {
  public:
   // Takes over the terminal on standard input and output when the program
   // first waits for a key; until then the terminal is left as it is.
-  Terminal(TextScreen& screen, TerminalOptions options);
+  Terminal(TextScreen& screen, const TerminalOptions& options);
   ~Terminal();  // restores the terminal
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

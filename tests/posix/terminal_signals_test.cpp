@@ -4,7 +4,7 @@
 // terminal that has stopped reading. Each case runs a terminal in a child
 // process on a pseudo-terminal and checks how the child ended, the terminal's
 // modes and the last bytes it was sent.
-#include "platform/terminal.h"
+#include "posix/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

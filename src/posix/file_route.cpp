@@ -1,10 +1,11 @@
-#include "platform/file_route.h"
+#include "posix/file_route.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace nv {
@@ -41,24 +42,28 @@ Descriptor OpenDirectory(int at, const std::string& path) {
   return d;
 }
 
+// Read with getdents64 on a description of its own, so that the listing
+// neither moves nor depends on the offset of the descriptor it was given.
 bool NamesIn(int directory, std::vector<std::string>& names) {
   names.clear();
-  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* listing = ::fdopendir(fd);
-  if (!listing) {
-    ::close(fd);
-    return false;
+  const Descriptor fd(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) return false;
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+      at += entry->d_reclen;
+    }
   }
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(listing);
-  return true;
 }
 
-int FollowName(int start, const std::string& name, Route& route) {
+int FollowName(int start, const std::string& name, Route& route, const DirectoryId* known) {
   route = Route{};
   int directory = start;
   Descriptor held;
@@ -69,7 +74,10 @@ int FollowName(int start, const std::string& name, Route& route) {
     route.way.name = current;
     route.directory = directory;
     struct stat dir {};
-    if (directory >= 0 && ::fstat(directory, &dir) == 0) {
+    if (known != nullptr && directory == start) {
+      route.way.directoryDevice = known->device;
+      route.way.directoryInode = known->inode;
+    } else if (directory >= 0 && ::fstat(directory, &dir) == 0) {
       route.way.directoryDevice = static_cast<std::uint64_t>(dir.st_dev);
       route.way.directoryInode = static_cast<std::uint64_t>(dir.st_ino);
     }

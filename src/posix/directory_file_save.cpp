@@ -12,9 +12,9 @@
 #include <new>
 #include <optional>
 
-#include "platform/file_system.h"
-#include "platform/file_system_parts.h"
 #include "platform/printable.h"
+#include "posix/directory_file_system.h"
+#include "posix/directory_file_system_parts.h"
 
 namespace nv {
 
@@ -536,9 +536,9 @@ void DirectoryFileSystem::WriteInPlace(const Target& t, std::string_view content
 
 std::vector<InterruptedSave> DirectoryFileSystem::InterruptedSaves(std::string_view name) {
   std::vector<InterruptedSave> found;
-  const std::string shown = Resolve(name);
+  std::string shown;
   Route route;
-  if (FollowName(Dir(), shown, route) != 0) return found;
+  if (Locate(name, shown, route) != 0) return found;
   const Descriptor rescue = OpenDirectory(AT_FDCWD, rescueDirectory_.string());
   std::vector<std::string> names;
   if (!rescue.Valid() || !NamesIn(rescue.Get(), names)) return found;

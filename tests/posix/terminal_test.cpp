@@ -1,7 +1,7 @@
 // The terminal backend on a pseudo-terminal: taking the terminal over only
 // when a key is wanted, its modes, giving it back, the screen sent only when
 // no key waits, bells, signals, the size.
-#include "platform/terminal.h"
+#include "posix/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

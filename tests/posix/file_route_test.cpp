@@ -3,7 +3,7 @@
 // no file, a link never read through, a directory swapped under the program.
 // Nothing is written outside the way that was read; an editor's new file
 // under the same plain name is an outside change, saved over and told.
-#include "platform/file_route.h"
+#include "posix/file_route.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {

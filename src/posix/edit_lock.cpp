@@ -1,4 +1,4 @@
-#include "platform/edit_lock.h"
+#include "posix/edit_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -210,6 +210,14 @@ EditLock::EditLock(const std::filesystem::path& directory, const std::string& li
   }
   Take(dirFd, likeFile);
   ::close(dirFd);
+}
+
+EditLock::EditLock(int directory, const std::string& likeFile) {
+  if (directory < 0) {
+    problem_ = "could not be opened " + Because(EBADF);
+    return;
+  }
+  Take(directory, likeFile);
 }
 
 // In a directory the user may not write, where nobody has made the lock file

@@ -51,6 +51,9 @@ class EditLock {
   // takes (the control file); when it is empty or not a regular file, the
   // directory's.
   explicit EditLock(const std::filesystem::path& directory, const std::string& likeFile = {});
+  // The same in the directory held by that descriptor (the file layer's own),
+  // which stays open.
+  explicit EditLock(int directory, const std::string& likeFile = {});
   ~EditLock();
   EditLock(const EditLock&) = delete;
   EditLock& operator=(const EditLock&) = delete;
