@@ -99,8 +99,10 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
   const bool unavailable = lock->GetState() == nv::EditLock::State::Unavailable;
   if (!lock->Held() && !(unavailable && command.noLock)) {
     err << "nvman: " << lock->Refusal();
-    if (unavailable) err << "; without the lock a second copy could work in the directory at the same time "
-                            "(--no-lock starts all the same)";
+    if (unavailable) {
+      err << "; without the lock a second copy could work in the directory at the same time "
+             "(--no-lock starts all the same)";
+    }
     err << "\n";
     return 1;
   }
@@ -118,8 +120,10 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
 int RunScripting(const nv::CommandLine& command) {
   nv::ScriptRequest request;
   using Action = nv::ScriptRequest::Action;
-  request.action = command.check ? Action::Check : command.get ? Action::Get : !command.sets.empty() ? Action::Set
-                                                                                                     : Action::List;
+  request.action = command.check           ? Action::Check
+                   : command.get           ? Action::Get
+                   : !command.sets.empty() ? Action::Set
+                                           : Action::List;
   request.json = command.json;
   request.name = command.get.value_or("");
   request.sets = command.sets;

@@ -492,8 +492,9 @@ int main(int argc, char** argv) {
               " calls: one run under strace -f -c%s)\n",
               floorKiB, strace.empty() ? ", not made: no strace on the PATH" : "");
 
-  std::printf("\nscripting, without a terminal, beside the start-up of the same turn: --get LogPath, and one\n"
-              "--set LogPath=... that saves (lock, backup, atomic replace)\n");
+  std::printf(
+      "\nscripting, without a terminal, beside the start-up of the same turn: --get LogPath, and one\n"
+      "--set LogPath=... that saves (lock, backup, atomic replace)\n");
   std::printf("%-44s %12s %12s %10s %12s %10s\n", "program", "start-up ms", "--get ms", "x start-up", "--set ms",
               "x start-up");
   for (const Program& p : programs) {

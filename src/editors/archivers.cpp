@@ -50,9 +50,7 @@ void EditCommand(Program& p, const CommandEditor& editor, int chosen) {
   const EditBox box{editor.ownEntryColumn, static_cast<int>(OwnCommandWidth(editor.which))};
   for (;;) {
     switch (CommandMenu(p, OfferedCommand(editor.which, chosen))) {
-      case 1:
-        TakeOfferedCommand(p.Settings, editor.which, chosen);
-        return;
+      case 1: TakeOfferedCommand(p.Settings, editor.which, chosen); return;
       case 2: {
         std::string command = OwnCommandText(p.Settings, editor.which, chosen);
         DrawEditBox(p, box);

@@ -32,8 +32,8 @@ FieldFrame FrameOfField(int captionLength, int width, bool number);
 // What the frame makes of the edit text when Esc or Enter ends the edit.
 struct TakenText {
   enum class Outcome {
-    Taken,        // the text is the setting's value now
-    GiveBack,     // empty where the setting may not be: the previous value comes back, editing goes on
+    Taken,          // the text is the setting's value now
+    GiveBack,       // empty where the setting may not be: the previous value comes back, editing goes on
     NumberRefused,  // a number out of range: the edit box starts again with the previous value
   };
   Outcome outcome;

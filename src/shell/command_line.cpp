@@ -37,7 +37,8 @@ std::string MissingValue(int option, const std::string& word) {
     case kGet: return "option '--get' needs the name of a setting";
     case kSet: return "option '--set' needs NAME=VALUE";
     default:
-      return "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) + "' needs a directory";
+      return "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
+             "' needs a directory";
   }
 }
 

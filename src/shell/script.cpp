@@ -97,8 +97,8 @@ std::string JsonKind(ScriptKind kind) {
 }
 
 std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int16_t mailer) {
-  std::string out = "{\"name\": " + JsonString(s.name) + ", \"keyword\": " + JsonString(s.keyword) +
-                    ", \"kind\": \"" + JsonKind(s.kind) + "\"";
+  std::string out = "{\"name\": " + JsonString(s.name) + ", \"keyword\": " + JsonString(s.keyword) + ", \"kind\": \"" +
+                    JsonKind(s.kind) + "\"";
   const bool held = s.row && BelongsToMailer(*s.row, mailer);
   out += std::string(", \"editable\": ") + (s.kind != ScriptKind::Node && !held ? "true" : "false");
   if (const std::optional<std::string> holder = MailerHolding(s)) out += ", \"heldByMailer\": " + JsonString(*holder);

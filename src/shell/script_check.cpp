@@ -63,7 +63,8 @@ struct FileLines {
     const std::size_t number = ++count;
     if (use.kind == LineUse::Kind::PackersStart) {
       // A new block replaces the packers of the one before.
-      for (auto it = kept.begin(); it != kept.end();) it = it->first.starts_with("packer ") ? kept.erase(it) : std::next(it);
+      for (auto it = kept.begin(); it != kept.end();)
+        it = it->first.starts_with("packer ") ? kept.erase(it) : std::next(it);
       kept.erase(std::string(kEndPackersKeyword));
       blocks.push_back({number});
     }
@@ -141,7 +142,8 @@ std::string RewriteFindings(std::string_view contents, const FileLines& lines, c
     if (key == nodeKey) {
       if (!nodeFromBbs) continue;
       if (it == lines.kept.end()) {
-        out += "nvman: the file has no NODE line; a Save writes the addresses of QUICKCFG.DAT: " + LineText(text) + "\n";
+        out +=
+            "nvman: the file has no NODE line; a Save writes the addresses of QUICKCFG.DAT: " + LineText(text) + "\n";
       } else if (it->second.text != text) {
         out += "nvman: line " + std::to_string(it->second.number) + " (" + LineText(it->second.text) +
                "): a Save writes the addresses of QUICKCFG.DAT: " + LineText(text) + "\n";

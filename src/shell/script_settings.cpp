@@ -29,15 +29,24 @@ std::vector<NamedSetting> BuildNamedSettings() {
   std::vector<NamedSetting> out;
   for (const Setting& s : kSettings) {
     switch (s.kind) {
-      case SettingKind::NodeAddresses: out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Node, &s}); break;
-      case SettingKind::Switch: out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Switch, &s}); break;
-      case SettingKind::Path: out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Path, &s}); break;
-      case SettingKind::Number: out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Number, &s}); break;
+      case SettingKind::NodeAddresses:
+        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Node, &s});
+        break;
+      case SettingKind::Switch:
+        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Switch, &s});
+        break;
+      case SettingKind::Path:
+        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Path, &s});
+        break;
+      case SettingKind::Number:
+        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Number, &s});
+        break;
       case SettingKind::ArchiveStatements: {
         // The ARCHIVER line's keyword is what the archiver editor writes in front of its command.
-        out.push_back({std::string(Trim(kArchiveStatementsItems[0])),
-                       Folded(CommandPrefix(ArchiveCommand::Pack, 1)), ScriptKind::Archiver});
-        out.push_back({std::string(Trim(kArchiveStatementsItems[1])), std::string(kPackersKeyword), ScriptKind::Packers});
+        out.push_back({std::string(Trim(kArchiveStatementsItems[0])), Folded(CommandPrefix(ArchiveCommand::Pack, 1)),
+                       ScriptKind::Archiver});
+        out.push_back(
+            {std::string(Trim(kArchiveStatementsItems[1])), std::string(kPackersKeyword), ScriptKind::Packers});
         for (int i = 1; i <= kArchivers; ++i) {
           out.push_back({std::string(Trim(kArchiverCatalogue[i].listItem)),
                          std::string(TrimRight(kArchiverCatalogue[i].keyword)), ScriptKind::UnpackCommand, nullptr, i});
@@ -104,8 +113,7 @@ std::string PathOrNumber(SettingsRecord& r, const Setting& row, std::string_view
   switch (taken.outcome) {
     case TakenText::Outcome::Taken: StoreEditedValue(r, row, taken.text); return {};
     case TakenText::Outcome::GiveBack: return "it may not be emptied (its editor puts the old value back)";
-    case TakenText::Outcome::NumberRefused:
-      return Quoted(value) + " lies outside 0 to " + std::to_string(row.max);
+    case TakenText::Outcome::NumberRefused: return Quoted(value) + " lies outside 0 to " + std::to_string(row.max);
   }
   return {};
 }
@@ -270,7 +278,9 @@ std::string DescribeCharacters(std::string_view characters) {
     }
     return true;
   };
-  auto isLetterOrDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto isLetterOrDigit = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
   const bool digits = holdsAll('0', '9');
   const bool letters = holdsAll('a', 'z') && holdsAll('A', 'Z');
   std::vector<std::string> parts;

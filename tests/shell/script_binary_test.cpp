@@ -50,8 +50,8 @@ TEST(ScriptBinaryTest, SetKeepsToTheLockOfTheDirectory) {
   EXPECT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(Nvman(dir, {"--get", "logpath"}).out, "D:\\LOG\n");
   EXPECT_EQ(dir.Read("norva.ctl.bak"), kCtl);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak",
-                                                  "nvman.lock"}));
+  EXPECT_EQ(dir.List(),
+            (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak", "nvman.lock"}));
 }
 
 TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {

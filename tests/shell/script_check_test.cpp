@@ -50,15 +50,16 @@ const std::vector<Case>& Cases() {
        "nvman: a Save would keep the file as it is in norva.ctl.bak\n"},
       {"a value beyond its field", Saved({"LOGPATH C:\\" + std::string(45, 'L')}),
        "nvman: a Save would leave out 1 line of norva.ctl:\n"
-       "  line 3 (its value cut to 42 characters): LOGPATH C:\\" + std::string(45, 'L') + "\n"
-       "nvman: a Save would keep the file as it is in norva.ctl.bak\n"},
+       "  line 3 (its value cut to 42 characters): LOGPATH C:\\" +
+           std::string(45, 'L') +
+           "\n"
+           "nvman: a Save would keep the file as it is in norva.ctl.bak\n"},
       {"words after a switch, and a line a later one replaces", Saved({"LOCK yes", "USELOG", "USELOG"}),
        "nvman: a Save would leave out 2 lines of norva.ctl:\n"
        "  line 3 (saved as just LOCK): LOCK yes\n"
        "  line 4 (replaced by line 5): USELOG\n"
        "nvman: a Save would keep the file as it is in norva.ctl.bak\n"},
-      {"keywords in lower case, blanks around a line",
-       Saved({"lock", "  LOGPATH c:\\log", "DUPPATH C:\\DUP  "}),
+      {"keywords in lower case, blanks around a line", Saved({"lock", "  LOGPATH c:\\log", "DUPPATH C:\\DUP  "}),
        "nvman: line 3 (lock) is saved as: LOCK\n"
        "nvman: line 4 (  LOGPATH c:\\log) is saved as: LOGPATH c:\\log\n"
        "nvman: line 5 (DUPPATH C:\\DUP  ) is saved as: DUPPATH C:\\DUP\n"},

@@ -27,14 +27,30 @@ TEST(ScriptSettingsTest, NamesAreTheMenusOrTheKeywordsInAnyCaseWithoutBlanks) {
     const char* found;  // nullptr: no setting
   };
   const Case cases[] = {
-      {"PacketSize", "PacketSize"},   {"packetsize", "PacketSize"},   {"PACKETSIZE", "PacketSize"},
-      {"Packet Size", "PacketSize"},  {"Kdp-Path", "Kdp-Path"},       {"kdp-path", "Kdp-Path"},
-      {"KDP-PATH", "Kdp-Path"},       {"QuickBBSPath", "QuickBBSPath"}, {"Packers", "Packers/Endpackers"},
-      {"packers/endpackers", "Packers/Endpackers"}, {"zip", "Zip"}, {"LHARC", "Lharc"}, {"archiver", "Archiver"},
-      {"node", "Node"},               {" Lock ", "Lock"},
-      {"KdpPath", nullptr},           {"Packer", nullptr},            {"LOGPATHS", nullptr},
-      {"Log", nullptr},               {"Archive Statements", nullptr}, {"Arc Commands", nullptr},
-      {"BOSSNODE", nullptr},          {"ENDPACKERS", nullptr},        {"", nullptr},
+      {"PacketSize", "PacketSize"},
+      {"packetsize", "PacketSize"},
+      {"PACKETSIZE", "PacketSize"},
+      {"Packet Size", "PacketSize"},
+      {"Kdp-Path", "Kdp-Path"},
+      {"kdp-path", "Kdp-Path"},
+      {"KDP-PATH", "Kdp-Path"},
+      {"QuickBBSPath", "QuickBBSPath"},
+      {"Packers", "Packers/Endpackers"},
+      {"packers/endpackers", "Packers/Endpackers"},
+      {"zip", "Zip"},
+      {"LHARC", "Lharc"},
+      {"archiver", "Archiver"},
+      {"node", "Node"},
+      {" Lock ", "Lock"},
+      {"KdpPath", nullptr},
+      {"Packer", nullptr},
+      {"LOGPATHS", nullptr},
+      {"Log", nullptr},
+      {"Archive Statements", nullptr},
+      {"Arc Commands", nullptr},
+      {"BOSSNODE", nullptr},
+      {"ENDPACKERS", nullptr},
+      {"", nullptr},
       {"   ", nullptr},
   };
   for (const Case& c : cases) {
@@ -99,9 +115,12 @@ TEST(ScriptSettingsTest, ARefusalNamesTheRule) {
   };
   const std::string fortyThree(43, 'A');
   const Case cases[] = {
-      {kDBridge, "LogPath", SetOp::Assign, "C:\\LOG.TXT", "'.' cannot be typed there: it takes digits, letters, ':' and '\\'"},
-      {kDBridge, "LogPath", SetOp::Assign, "C:\\MY LOG", "' ' cannot be typed there: it takes digits, letters, ':' and '\\'"},
-      {kDBridge, "LogPath", SetOp::Assign, "\x1b", "'\\x1B' cannot be typed there: it takes digits, letters, ':' and '\\'"},
+      {kDBridge, "LogPath", SetOp::Assign, "C:\\LOG.TXT",
+       "'.' cannot be typed there: it takes digits, letters, ':' and '\\'"},
+      {kDBridge, "LogPath", SetOp::Assign, "C:\\MY LOG",
+       "' ' cannot be typed there: it takes digits, letters, ':' and '\\'"},
+      {kDBridge, "LogPath", SetOp::Assign, "\x1b",
+       "'\\x1B' cannot be typed there: it takes digits, letters, ':' and '\\'"},
       {kDBridge, "LogPath", SetOp::Assign, fortyThree, "43 characters are more than its 42 can hold"},
       {kDBridge, "MailPath", SetOp::Assign, "", "it may not be emptied (its editor puts the old value back)"},
       {kDBridge, "PointNet", SetOp::Assign, "32768", "'32768' lies outside 0 to 32767"},
@@ -116,11 +135,13 @@ TEST(ScriptSettingsTest, ARefusalNamesTheRule) {
        "the NODE line is built from the addresses in QUICKCFG.DAT at every Save; they are changed in the BBS's own "
        "configuration"},
       {kDBridge, "Archiver", SetOp::Assign, "pkzip -ex -9 -uu", "16 characters are more than its 15 can hold"},
-      {kDBridge, "Zip", SetOp::Assign, "pkunzip:x", "':' cannot be typed there: it takes digits, letters, blanks, '-', '/' and '\\'"},
+      {kDBridge, "Zip", SetOp::Assign, "pkunzip:x",
+       "':' cannot be typed there: it takes digits, letters, blanks, '-', '/' and '\\'"},
       {kDBridge, "Packers", SetOp::Add, "endpackers", "'endpackers' would end the PACKERS block"},
       {kDBridge, "Packers", SetOp::Remove, "4", "there is no packer '4' to delete: give its number, 1 to 3"},
-      {kDBridge, "Packers", SetOp::Assign, "a,b_c", "entry 2: '_' cannot be typed there: it takes digits, letters, ':', "
-                                                    "'.', blanks, '-', '/' and '\\'"},
+      {kDBridge, "Packers", SetOp::Assign, "a,b_c",
+       "entry 2: '_' cannot be typed there: it takes digits, letters, ':', "
+       "'.', blanks, '-', '/' and '\\'"},
       {kDBridge, "LogPath", SetOp::Add, "x", "+= and -= are for the packers list; LogPath takes LogPath=VALUE"},
   };
   for (const Case& c : cases) {
@@ -130,8 +151,7 @@ TEST(ScriptSettingsTest, ARefusalNamesTheRule) {
     const NamedSetting* s = FindSetting(c.name);
     ASSERT_NE(s, nullptr) << c.name;
     EXPECT_EQ(ApplySet(record, c.mailer, *s, c.op, c.value), c.why) << c.name << "=" << c.value;
-    EXPECT_EQ(FormatControlFile(record), FormatControlFile(before))
-        << c.name << ": a refused value changed the record";
+    EXPECT_EQ(FormatControlFile(record), FormatControlFile(before)) << c.name << ": a refused value changed the record";
   }
 }
 

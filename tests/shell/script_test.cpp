@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "posix/directory_file_system.h"
 #include "platform/keys.h"
+#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {
@@ -109,18 +109,23 @@ TEST(ScriptTest, ListAsJsonGivesEachSettingsRulesAndValue) {
                        "\"values\": [\"Yes\", \"No\"], \"value\": \"No\"}"),
            "{\"name\": \"Archiver\", \"keyword\": \"ARCHIVER\", \"kind\": \"archiver\", \"editable\": true, "
            "\"archivers\": [\"Arc\", \"Arj\", \"Lharc\", \"Pak\", \"Pkpak\", \"Zip\", \"Zoo\"], \"width\": 15, "
-           "\"characters\": \"" + letters + " -/\\\\\", \"value\": null}",
+           "\"characters\": \"" +
+               letters + " -/\\\\\", \"value\": null}",
            "{\"name\": \"Packers/Endpackers\", \"keyword\": \"PACKERS\", \"kind\": \"packers\", \"editable\": true, "
-           "\"most\": 20, \"width\": 35, \"characters\": \"" + letters + ":. -/\\\\\", \"value\": null}",
+           "\"most\": 20, \"width\": 35, \"characters\": \"" +
+               letters + ":. -/\\\\\", \"value\": null}",
            "{\"name\": \"Arj\", \"keyword\": \"ARJ\", \"kind\": \"text\", \"editable\": true, \"width\": 20, "
-           "\"characters\": \"" + letters + " -/\\\\\", \"value\": \"say \\\"x\\\\y\\\"\"}",
-           std::string("{\"name\": \"PointNet\", \"keyword\": \"POINTNET\", \"kind\": \"number\", \"editable\": true, "
-                       "\"min\": 0, \"max\": 32767, \"mayBeEmpty\": true, \"width\": 5, \"characters\": \"0123456789\", "
-                       "\"value\": null}"),
+           "\"characters\": \"" +
+               letters + " -/\\\\\", \"value\": \"say \\\"x\\\\y\\\"\"}",
+           std::string(
+               "{\"name\": \"PointNet\", \"keyword\": \"POINTNET\", \"kind\": \"number\", \"editable\": true, "
+               "\"min\": 0, \"max\": 32767, \"mayBeEmpty\": true, \"width\": 5, \"characters\": \"0123456789\", "
+               "\"value\": null}"),
            std::string("{\"name\": \"PacketSize\", \"keyword\": \"PACKETSIZE\", \"kind\": \"number\", \"editable\": "
                        "true, \"heldByMailer\": \"Binkley\", \"min\": 0, \"max\": 999,"),
            "{\"name\": \"LogPath\", \"keyword\": \"LOGPATH\", \"kind\": \"path\", \"editable\": true, \"mayBeEmpty\": "
-           "true, \"width\": 42, \"characters\": \"" + letters + ":\\\\\", \"value\": \"C:\\\\éTΘ\"}",
+           "true, \"width\": 42, \"characters\": \"" +
+               letters + ":\\\\\", \"value\": \"C:\\\\éTΘ\"}",
            std::string("{\"name\": \"OutboundPath\", \"keyword\": \"OUTBOUNDPATH\", \"kind\": \"path\", \"editable\": "
                        "false, \"heldByMailer\": \"Front Door\", \"mayBeEmpty\": false,"),
        }) {
