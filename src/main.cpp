@@ -115,9 +115,26 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
   return 0;
 }
 
+// A closed standard stream would be taken by the first file the program
+// opens (the lock file, say), and a value or the report of a Save would then
+// be written into that file. Each closed one is held by /dev/null opened for
+// reading only, so that what is written there fails and is told, as on a
+// closed stream.
+void HoldClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 // --list, --get, --set and --check: no terminal; --set takes the lock as a
 // session does.
 int RunScripting(const nv::CommandLine& command) {
+  HoldClosedStandardStreams();
   nv::ScriptRequest request;
   using Action = nv::ScriptRequest::Action;
   request.action = command.check           ? Action::Check

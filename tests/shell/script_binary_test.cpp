@@ -82,6 +82,24 @@ TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
   }
 }
 
+// A closed standard stream is not taken by a file the program opens: the
+// report of a --set goes nowhere rather than into the lock file, and a value
+// that cannot be printed is told.
+TEST(ScriptBinaryTest, AClosedStreamTakesNoFile) {
+  test::ScratchDir dir;
+  GiveBoard(dir);
+  dir.Write("norva.ctl", "; mine\r\n" + kCtl);  // the Save's report has a line to tell
+  const std::string nvman = NVMAN_BINARY_DIR "/nvman";
+  const test::BinaryRun set =
+      test::RunBinary("/bin/sh", {"-c", "\"$0\" --set 'LogPath=D:\\LOG' >&- 2>&-", nvman}, dir.Path());
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(dir.Read("nvman.lock"), "");
+  EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH D:\\LOG\r\n"), std::string::npos);
+  const test::BinaryRun get = test::RunBinary("/bin/sh", {"-c", "\"$0\" --get LogPath >&-", nvman}, dir.Path());
+  EXPECT_EQ(get.status, 1);
+  EXPECT_EQ(get.err, "nvman: standard output could not be written (Bad file descriptor)\n");
+}
+
 // What --list --json prints is JSON: a JSON reader gets every setting back,
 // with its value as the file holds it (CP437 shown as Unicode).
 TEST(ScriptBinaryTest, ListAsJsonIsJson) {
