@@ -181,16 +181,21 @@ std::string RewriteFindings(std::string_view contents, const FileLines& lines, c
   return out;
 }
 
-// The first line where the file and what a Save writes part, told.
+// The first line where the file and what a Save writes part, told; empty
+// when their lines are the same (their ends aside). Line by line, so that a
+// file of millions of lines costs nothing more.
 std::string FirstDifference(std::string_view contents, std::string_view written) {
-  const std::vector<std::string> have = SplitTextLines(contents);
-  const std::vector<std::string> want = SplitTextLines(written);
-  std::size_t i = 0;
-  while (i < have.size() && i < want.size() && have[i] == want[i]) ++i;
-  const std::string at = "nvman: a Save writes the file otherwise from line " + std::to_string(i + 1) + ": ";
-  if (i >= want.size()) return at + "it ends there\n";
-  if (i >= have.size()) return at + "it goes on with " + LineText(want[i]) + "\n";
-  return at + LineText(have[i]) + " becomes " + LineText(want[i]) + "\n";
+  TextLines have(contents), want(written);
+  std::string_view a, b;
+  for (std::size_t number = 1;; ++number) {
+    const bool more = have.Next(a), moreWritten = want.Next(b);
+    if (!more && !moreWritten) return {};
+    if (more && moreWritten && a == b) continue;
+    const std::string at = "nvman: a Save writes the file otherwise from line " + std::to_string(number) + ": ";
+    if (!moreWritten) return at + "it ends there\n";
+    if (!more) return at + "it goes on with " + LineText(b) + "\n";
+    return at + LineText(a) + " becomes " + LineText(b) + "\n";
+  }
 }
 
 }  // namespace
@@ -229,8 +234,7 @@ CheckOutcome CheckControlFile(FileSystem& files, const std::filesystem::path& di
   const std::string rewrites = RewriteFindings(contents, lines, written, bbs, toldLeftOut);
   out += rewrites;
   out += LineEndFinding(contents);
-  const bool told = !rewrites.empty() || !origin.leftOut.empty();
-  if (!told && SplitTextLines(contents) != SplitTextLines(written)) out += FirstDifference(contents, written);
+  if (rewrites.empty() && origin.leftOut.empty()) out += FirstDifference(contents, written);
   return outcome;
 }
 
