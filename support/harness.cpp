@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/settings_catalogue.h"
+#include "platform/keys.h"
+
 namespace nv::test {
 
 int HookedKeyboard::NextKey() {
@@ -101,6 +104,18 @@ bool ProgramHarness::RunUntilKeysRunOut(const std::string& commandLine) {
     return true;
   }
   return false;
+}
+
+std::vector<int> DownsToSetting(std::string_view name) {
+  return std::vector<int>(static_cast<std::size_t>(SettingNamed(name).item - 1), key::Down);
+}
+
+std::vector<int> KeysToSetting(std::string_view name, std::initializer_list<int> then) {
+  std::vector<int> keys = {'N'};
+  for (int k : DownsToSetting(name)) keys.push_back(k);
+  keys.push_back(key::Enter);
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
 }
 
 }  // namespace nv::test

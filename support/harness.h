@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
@@ -62,6 +63,14 @@ std::string QuickCfgBytes(const std::vector<Address>& addresses);
 // line; pages not given are blank.
 std::string HelpFileBytes(const std::map<int, std::vector<std::string>>& pages);
 
+// The Down presses that take the settings menu's bar from item 1, where the
+// menu opens, to the item it calls name. The item is looked up in the settings
+// catalogue, so that a setting added before it moves the keys along.
+std::vector<int> DownsToSetting(std::string_view name);
+// From the menu bar: N, the Down presses to the item called name, Enter; then
+// the keys given.
+std::vector<int> KeysToSetting(std::string_view name, std::initializer_list<int> then = {});
+
 // A program without start-up in a scratch directory, for tests that run one
 // screen, or a piece of one, on a record they fill themselves.
 struct ProgramBench {
@@ -81,6 +90,8 @@ class ProgramHarness {
   void GiveQuickCfg(const std::vector<Address>& addresses = {});
   void Keys(std::initializer_list<int> codes) { keys.Add(codes); }
   void Type(const std::string& text) { keys.Type(text); }
+  // From the menu bar to the settings item called name, opened.
+  void OpenSetting(std::string_view name) { keys.Add(KeysToSetting(name)); }
 
   // Runs the program to its end; the key script must not run out.
   ProgramResult Run(const std::string& commandLine = "");

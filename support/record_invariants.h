@@ -1,64 +1,95 @@
 // The invariants of the settings record and the program state that every
 // screen must keep, whatever keys it is given or file it has read: every text
-// field exactly its width, PackerCount 0..20, the three states 1 or 2, the
-// menu-bar item 1..3; and what a save must carry over. Header only and free
-// of the test framework, so that the fuzz targets use it too.
+// field exactly its width, PackerCount 0..20, the Yes/No states 1 or 2, the
+// menu-bar item 1..3; and what a save must carry over. The record's members
+// come from ForEachMember and its switches from the settings catalogue, so
+// that a setting added there is checked here too. Header only and free of the
+// test framework, so that the fuzz targets use it too.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <type_traits>
+#include <vector>
 
 #include "app/program.h"
 #include "config/control_file.h"
+#include "config/settings_catalogue.h"
 #include "config/settings_record.h"
 
 namespace nv::test {
 
+// Calls visit(name, field) for every text field of the record in its order,
+// the entries 1.. of its tables included ("ArcCommands 3"); a table's entry 0,
+// which nothing uses, is left out.
+template <class Record, class Visit>
+void ForEachTextField(Record& r, Visit&& visit) {
+  ForEachMember(r, [&visit](std::string_view name, auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, TextField>) {
+      visit(std::string(name), member);
+    } else if constexpr (kIsTextTable<Member>) {
+      for (std::size_t i = 1; i < member.size(); ++i) visit(std::string(name) + " " + std::to_string(i), member[i]);
+    }
+  });
+}
+
+// The text field number k (from 0) in the order ForEachTextField gives.
+inline TextField& NthTextField(SettingsRecord& r, std::size_t k) {
+  TextField* found = nullptr;
+  std::size_t at = 0;
+  ForEachTextField(r, [&](const std::string&, TextField& f) {
+    if (at++ == k) found = &f;
+  });
+  return *found;
+}
+
+// The names ForEachTextField gives, in its order.
+inline std::vector<std::string> TextFieldNames() {
+  std::vector<std::string> names;
+  const SettingsRecord blank;
+  ForEachTextField(blank, [&names](const std::string& name, const TextField&) { names.push_back(name); });
+  return names;
+}
+
+// The row of the Yes/No switch whose state or line this member is, or none.
+inline const Setting* SwitchOf(const SettingsRecord& r, const void* member) {
+  for (const Setting& s : kSettings) {
+    if (s.state && (member == &(r.*(s.state)) || member == &(r.*(s.field)))) return &s;
+  }
+  return nullptr;
+}
+
 // The first broken invariant of the record, or an empty text when none is.
 inline std::string RecordInvariantFault(const SettingsRecord& r) {
-  using Field = TextField SettingsRecord::*;
-  static const std::pair<const char*, std::pair<Field, std::size_t>> kFields[] = {
-      {"NodeLine", {&SettingsRecord::NodeLine, 255}},
-      {"LockLine", {&SettingsRecord::LockLine, 4}},
-      {"Archiver", {&SettingsRecord::Archiver, 25}},
-      {"ZoneStripLine", {&SettingsRecord::ZoneStripLine, 9}},
-      {"PointNet", {&SettingsRecord::PointNet, 14}},
-      {"BossNode", {&SettingsRecord::BossNode, 8}},
-      {"PacketPath", {&SettingsRecord::PacketPath, 50}},
-      {"PacketSize", {&SettingsRecord::PacketSize, 16}},
-      {"KdpPath", {&SettingsRecord::KdpPath, 50}},
-      {"UseLogLine", {&SettingsRecord::UseLogLine, 6}},
-      {"LogPath", {&SettingsRecord::LogPath, 50}},
-      {"DupPath", {&SettingsRecord::DupPath, 50}},
-      {"MailPath", {&SettingsRecord::MailPath, 50}},
-      {"FilesPath", {&SettingsRecord::FilesPath, 50}},
-      {"ArchivePath", {&SettingsRecord::ArchivePath, 50}},
-      {"QuickBBSPath", {&SettingsRecord::QuickBBSPath, 50}},
-      {"OutboundPath", {&SettingsRecord::OutboundPath, 50}},
-  };
-  for (const auto& [name, field] : kFields) {
-    const TextField& f = r.*(field.first);
-    if (f.Text().size() != field.second) {
-      return std::string(name) + " is " + std::to_string(f.Text().size()) + " characters wide, not " +
-             std::to_string(field.second);
+  // The widths the fields have in a record as it is made.
+  static const std::vector<std::size_t> kWidths = [] {
+    std::vector<std::size_t> widths;
+    const SettingsRecord blank;
+    ForEachTextField(blank, [&widths](const std::string&, const TextField& f) { widths.push_back(f.Width()); });
+    return widths;
+  }();
+  std::string fault;
+  std::size_t at = 0;
+  ForEachTextField(r, [&](const std::string& name, const TextField& f) {
+    const std::size_t want = kWidths[at++];
+    if (fault.empty() && f.Text().size() != want) {
+      fault = name + " is " + std::to_string(f.Text().size()) + " characters wide, not " + std::to_string(want);
     }
-  }
-  for (std::size_t i = 0; i < r.ArcCommands.size(); ++i) {
-    if (r.ArcCommands[i].Text().size() != 30) return "ArcCommands " + std::to_string(i) + " is not 30 wide";
-  }
-  for (std::size_t i = 0; i < r.Packers.size(); ++i) {
-    if (r.Packers[i].Text().size() != 35) return "Packers " + std::to_string(i) + " is not 35 wide";
-  }
-  if (r.PackerCount < 0 || r.PackerCount > kMaxPackers) {
-    return "PackerCount is " + std::to_string(r.PackerCount);
-  }
-  const std::pair<const char*, std::int16_t> states[] = {
-      {"LockState", r.LockState}, {"ZoneStripState", r.ZoneStripState}, {"UseLogState", r.UseLogState}};
-  for (const auto& [name, state] : states) {
-    if (state != kNo && state != kYes) return std::string(name) + " is " + std::to_string(state);
-  }
-  return {};
+  });
+  if (!fault.empty()) return fault;
+  if (r.PackerCount < 0 || r.PackerCount > kMaxPackers) return "PackerCount is " + std::to_string(r.PackerCount);
+  ForEachMember(r, [&](std::string_view name, const auto& member) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, std::int16_t>) {
+      if (fault.empty() && SwitchOf(r, &member) && member != kNo && member != kYes) {
+        fault = std::string(name) + " is " + std::to_string(member);
+      }
+    }
+  });
+  return fault;
 }
 
 // The record's invariants and the menu-bar item 1..3.
@@ -70,29 +101,32 @@ inline std::string ProgramInvariantFault(const Program& p) {
   return fault;
 }
 
-// True when b, read back from the file saved from a, holds every setting a
-// save must carry over: every field the writer writes, the three states and
-// the packers in use.
-inline bool SameSavedSettings(const SettingsRecord& a, const SettingsRecord& b) {
-  for (TextField SettingsRecord::*f :
-       {&SettingsRecord::NodeLine, &SettingsRecord::Archiver, &SettingsRecord::PointNet, &SettingsRecord::BossNode,
-        &SettingsRecord::PacketPath, &SettingsRecord::PacketSize, &SettingsRecord::KdpPath, &SettingsRecord::LogPath,
-        &SettingsRecord::DupPath, &SettingsRecord::MailPath, &SettingsRecord::FilesPath, &SettingsRecord::ArchivePath,
-        &SettingsRecord::QuickBBSPath, &SettingsRecord::OutboundPath}) {
-    if (!(a.*f == b.*f)) return false;
-  }
-  for (int i = 1; i <= kArchivers; ++i) {
-    if (!(a.ArcCommands[i] == b.ArcCommands[i])) return false;
-  }
-  if (a.LockState != b.LockState || a.ZoneStripState != b.ZoneStripState || a.UseLogState != b.UseLogState) {
-    return false;
-  }
-  if (a.PackerCount != b.PackerCount) return false;
-  for (int i = 1; i <= a.PackerCount && i <= kMaxPackers; ++i) {
-    if (!(a.Packers[i] == b.Packers[i])) return false;
-  }
-  return true;
+// What a save must carry over of the record, as lines: every text field the
+// writer writes (a switch is written by its state, not its line), the numbers
+// and the packers in use. The addresses are left out: a save takes them from
+// QUICKCFG.DAT.
+inline std::vector<std::string> SavedPart(const SettingsRecord& r) {
+  std::vector<std::string> out;
+  ForEachMember(r, [&](std::string_view name, const auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, TextField>) {
+      if (!SwitchOf(r, &member)) out.push_back(std::string(name) + "=" + member.Text());
+    } else if constexpr (kIsTextTable<Member>) {
+      const bool packers = static_cast<const void*>(&member) == &r.Packers;
+      const std::size_t used = packers ? static_cast<std::size_t>(std::max<int>(0, r.PackerCount)) : member.size() - 1;
+      for (std::size_t i = 1; i <= used && i < member.size(); ++i) {
+        out.push_back(std::string(name) + " " + std::to_string(i) + "=" + member[i].Text());
+      }
+    } else if constexpr (std::is_same_v<Member, std::int16_t>) {
+      out.push_back(std::string(name) + "=" + std::to_string(member));
+    }
+  });
+  return out;
 }
+
+// True when b, read back from the file saved from a, holds every setting a
+// save must carry over.
+inline bool SameSavedSettings(const SettingsRecord& a, const SettingsRecord& b) { return SavedPart(a) == SavedPart(b); }
 
 // The first fault of a saved control file, or an empty text when it has none:
 // it must read back to the same bytes and, when saved is given, to a record

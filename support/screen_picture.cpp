@@ -1,11 +1,11 @@
 #include "support/screen_picture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/printable.h"
 
 namespace nv::test {
 namespace {
@@ -46,11 +46,7 @@ std::string ScreenText(const TextScreen& screen, int page) {
 
 std::string RowAttrs(const TextScreen& screen, int row, int col1, int col2, int page) {
   std::string out;
-  char hex[3];
-  for (int col = col1; col <= col2; ++col) {
-    std::snprintf(hex, sizeof hex, "%02X", screen.At(row, col, page).attr);
-    out += hex;
-  }
+  for (int col = col1; col <= col2; ++col) out += HexByte(screen.At(row, col, page).attr);
   return out;
 }
 

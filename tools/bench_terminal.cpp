@@ -41,9 +41,11 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_catalogue.h"
 #include "platform/cp437.h"
 #include "posix/directory_file_system.h"
 #include "platform/keys.h"
+#include "platform/printable.h"
 #include "platform/scripted_keyboard.h"
 #include "posix/terminal.h"
 #include "platform/text_screen.h"
@@ -69,9 +71,10 @@ std::vector<Step> Session() {
   std::vector<Step> steps;
   steps.push_back({"start", "", 0, Kind::Start});
   steps.push_back({"N: the settings menu", "N", 'N', Kind::Other});
-  const char* items[] = {"Lock", "Archive Statements", "ZoneStrip", "PointNet", "PacketPath",
-                         "PacketSize", "Kdp-Path", "UseLog", "LogPath"};
-  for (const char* item : items) steps.push_back({std::string("Down to ") + item, "\x1b[B", nv::key::Down, Kind::MenuBar});
+  // Down item by item from the first to LogPath, wherever the catalogue puts it.
+  for (int item = 2; item <= nv::kLogPathItem; ++item) {
+    steps.push_back({"Down to " + std::string(nv::SettingOfItem(item).Name()), "\x1b[B", nv::key::Down, Kind::MenuBar});
+  }
   steps.push_back({"Enter: open LogPath", "\r", nv::key::Enter, Kind::Other});
   steps.push_back({"Enter: the edit box", "\r", nv::key::Enter, Kind::Other});
   for (char c : std::string("D:\\NORVA")) {
@@ -320,22 +323,6 @@ long QueuedDownsBytes(const std::string& nvman, const fs::path& dir) {
 
 }  // namespace
 
-std::string Visible(const std::string& bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b == 0x1B) {
-      out += "\\e";
-    } else if (b < 0x20 || b == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += static_cast<char>(b);
-    }
-  }
-  return out;
-}
-
 // What one run of the session sent, step by step.
 struct SessionRun {
   std::vector<std::size_t> bytes;  // a figure a step
@@ -393,7 +380,7 @@ SessionRun RunSession(const std::string& nvman, const fs::path& dir, const fs::p
     }
     std::printf("%-3zu %-34s %7zu %8zu %6s %8.2fs\n", i, step.name.c_str(), out.size(), content, ratio,
                 static_cast<double>(out.size()) / kBytesPerSecond);
-    if (verbose) std::printf("      %s\n", Visible(out).c_str());
+    if (verbose) std::printf("      %s\n", nv::Printable(out).c_str());
   }
   if (!ended) {
     bool more = false;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/printable.h"
 #include "platform/screen_writer.h"
 #include "platform/text_screen.h"
 
@@ -104,26 +105,20 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string Hex2(int v) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", v);
-  return text;
-}
-
 void WritePicture(const fs::path& dir, const Page& page) {
   std::string text, codes;
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       const nv::Cell& c = page[row * kCols + col];
       text += nv::Cp437ToUtf8(c.ch);
-      codes += Hex2(c.ch);
+      codes += nv::HexByte(c.ch);
     }
     text += "\n";
     codes += "\n";
   }
   text += "--\n";
   for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kCols; ++col) text += Hex2(page[row * kCols + col].attr);
+    for (int col = 0; col < kCols; ++col) text += nv::HexByte(page[row * kCols + col].attr);
     text += "\n";
   }
   WriteFile(dir / "every_code.txt", text);

@@ -9,7 +9,8 @@ namespace nv {
 
 void DrawHangingBox(Program& p, int left, int bottom, int right) {
   const ColourScheme c = p.Colours();
-  DrawBox(p.screen, 2, left, bottom, right, 2, c.BoxAttr, c.ShadowAttr);
+  DrawBox(p.screen, {.top = 2, .left = left, .bottom = bottom, .right = right, .style = 2, .attr = c.BoxAttr,
+                     .shadowAttr = c.ShadowAttr});
   DrawJunction(p, 2, left);
   DrawJunction(p, 2, right);
 }

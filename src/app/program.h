@@ -7,7 +7,6 @@
 
 #include "config/help_file.h"
 #include "config/nvm_cfg.h"
-#include "config/save_report.h"
 #include "config/settings_record.h"
 
 namespace nv {
@@ -48,8 +47,6 @@ struct Program {
   HelpPlaces Help;
 
   SettingsRecord Settings;
-  // The control file as start-up read it, for what the Save says of it.
-  ControlFileOrigin ControlFileAsRead;
 
   // The colour scheme of the current mode.
   ColourScheme Colours() const;

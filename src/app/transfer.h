@@ -11,8 +11,8 @@ enum class ScreenId {
   Settings,           // SettingsMenu
   SaveQuit,           // SaveQuitDialog
   NodeAddresses,      // ShowNodeAddresses
-  Switch,             // the Yes/No switch of settings item 2, 4 or 9
-  ValueEditor,        // SettingValueEditor for settings item 5..8, 10..16
+  Switch,             // YesNoSwitch for a settings item of the Switch kind
+  ValueEditor,        // SettingValueEditor for a settings item of the Path or Number kind
   ArchiveStatements,  // ArchiveStatementsMenu
   Packers,            // PackersMenu
   ArchiverSelection,  // the ARCHIVER line

@@ -1,12 +1,14 @@
 #include "config/control_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <initializer_list>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "config/bbs_config.h"
-#include "config/save_report.h"
+#include "config/lines_left_out.h"
 #include "config/settings_catalogue.h"
 #include "platform/file_system.h"
 #include "platform/text_lines.h"
@@ -16,23 +18,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The key of a line: blanks (only blanks) trimmed at both ends, a to z made upper case.
-std::string KeyOf(std::string_view raw) {
-  std::string key(Trim(raw));
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
 bool Matches(std::string_view key, std::string_view test) {
   return key.size() >= test.size() && key.substr(0, test.size()) == test;
 }
-
-// The keyword lines the record keeps beside those of the settings catalogue
-// and the archivers' unpack lines.
-constexpr std::string_view kArchiverKeyword = "ARCHIVER";
-constexpr std::string_view kBossNodeKeyword = "BOSSNODE";
 
 // A keyword line's field: the first whose keyword begins the key, or none. No
 // keyword begins another, so a line matches one of them at most.
@@ -44,8 +32,9 @@ TextField* FieldOfKey(SettingsRecord& r, std::string_view key, std::string_view&
   for (int i = 1; i <= kArchivers; ++i) {
     if (Matches(key, kArchiverCatalogue[i].keyword)) return keyword = kArchiverCatalogue[i].keyword, &r.ArcCommands[i];
   }
-  if (Matches(key, kArchiverKeyword)) return keyword = kArchiverKeyword, &r.Archiver;
-  if (Matches(key, kBossNodeKeyword)) return keyword = kBossNodeKeyword, &r.BossNode;
+  for (const KeywordLine& line : kOtherKeywordLines) {
+    if (Matches(key, line.keyword)) return keyword = line.keyword, &(r.*(line.field));
+  }
   return nullptr;
 }
 
@@ -65,7 +54,7 @@ void StoreKeywordLine(std::string_view raw, std::string_view key, SettingsRecord
     const std::size_t lead = std::min(raw.find_first_not_of(' '), raw.size());
     const std::string kept = CutOrPad(raw.substr(lead), field->Width());
     std::string_view keptKeyword;
-    const bool readsBack = FieldOfKey(r, KeyOf(kept), keptKeyword) == field;
+    const bool readsBack = FieldOfKey(r, LineKey(kept), keptKeyword) == field;
     if (readsBack) field->Assign(kept);
     if (use) {
       use->kind = readsBack ? LineUse::Kind::Field : LineUse::Kind::CutAway;
@@ -115,7 +104,7 @@ void Parse(std::string_view contents, SettingsRecord& record, const Note* note) 
   record.BlankTextFields();
   TextLines lines(contents);
   for (std::string_view raw; lines.Next(raw);) {
-    const std::string key = KeyOf(raw);
+    const std::string key = LineKey(raw);
     if (Matches(key, kPackersKeyword)) {
       if (note) (*note)(Noted(LineUse::Kind::PackersStart, raw));
       // The block ends on its ENDPACKERS line or at the end of the file.
@@ -141,7 +130,15 @@ std::string AsDecimal(std::int16_t n) { return std::to_string(static_cast<int>(n
 
 }  // namespace
 
-bool EndsPackersBlock(std::string_view line) { return Matches(KeyOf(line), kEndPackersKeyword); }
+std::string LineKey(std::string_view raw) {
+  std::string key(Trim(raw));
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+bool EndsPackersBlock(std::string_view line) { return Matches(LineKey(line), kEndPackersKeyword); }
 
 void ParseControlFile(std::string_view contents, SettingsRecord& record, std::vector<LineUse>* uses) {
   if (!uses) return Parse(contents, record, nullptr);
@@ -156,6 +153,22 @@ void ParseControlFileNoting(std::string_view contents, SettingsRecord& record, c
 
 void ReadControlFile(FileSystem& files, SettingsRecord& record) {
   ParseControlFile(files.ReadFile(kControlFileName), record);
+}
+
+void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin) {
+  try {
+    const std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
+    LeftOutFinder finder(kReportedLines);
+    ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
+    finder.Finish();
+    origin.read = true;
+    origin.leftOut = std::move(finder.Lines());
+    origin.moreLeftOut = finder.Count() - origin.leftOut.size();
+  } catch (const std::bad_alloc&) {
+    // A file too large for the memory the program may have is an error of that file.
+    throw FileError(files.NameOnDisk(kControlFileName), "could not be read (" + std::string(std::strerror(ENOMEM)) + ")",
+                    ENOMEM);
+  }
 }
 
 std::string BuildNodeLine(const NodeAddresses& table) {
@@ -184,50 +197,83 @@ std::string BuildNodeLine(const NodeAddresses& table) {
   return line;
 }
 
+namespace {
+
+// The file's lines in their order. Adding a setting puts its item here, where
+// the file carries its line.
+using Written = WrittenLine::Kind;
+constexpr auto kWrittenLines = std::to_array<WrittenLine>({
+    {Written::Header},
+    {Written::Setting, kNodeItem},
+    {Written::Archiver},
+    {Written::ArcCommands},
+    {Written::Setting, kLockItem},
+    {Written::BossNode},
+    {Written::Setting, kPointNetItem},
+    {Written::Setting, kZoneStripItem},
+    {Written::Setting, kUseLogItem},
+    {Written::Setting, kLogPathItem},
+    {Written::Setting, kPacketPathItem},
+    {Written::Setting, kPacketSizeItem},
+    {Written::Setting, kKdpPathItem},
+    {Written::Packers},
+    {Written::Setting, kDupPathItem},
+    {Written::Setting, kMailPathItem},
+    {Written::Setting, kFilesPathItem},
+    {Written::Setting, kArchivePathItem},
+    {Written::Setting, kOutboundPathItem},
+    {Written::Setting, kQuickBBSPathItem},
+});
+
+}  // namespace
+
+std::span<const WrittenLine> WrittenLines() { return kWrittenLines; }
+
 std::string FormatControlFile(SettingsRecord& r) {
   std::string out;
   auto put = [&out](std::string_view line) {
     out.append(line);
     out.append(kLineEnd);
   };
-  auto putStamped = [&put](TextField& field, std::string_view keyword) {
-    if (field.IsSet()) put(Stamped(field, keyword));
-  };
   auto putAsStored = [&put](const TextField& field) {
     if (field.IsSet()) put(TrimRight(field.Text()));
   };
-
-  // A switch is its bare keyword while it is on; a path or number line gets
-  // its keyword stamped.
-  auto putSetting = [&put, &putStamped, &r](int item) {
-    const Setting& s = SettingOfItem(item);
-    if (s.kind == SettingKind::Switch) {
+  // The NODE line is written as it stands, a switch is its bare keyword while
+  // it is on, a path or number line gets its keyword stamped.
+  auto putSetting = [&put, &r](const Setting& s) {
+    TextField& field = r.*(s.field);
+    if (s.kind == SettingKind::NodeAddresses) {
+      put(TrimRight(field.Text()));
+    } else if (s.kind == SettingKind::Switch) {
       if (r.*(s.state) == kYes) put(s.keyword);
-    } else {
-      putStamped(r.*(s.field), s.keyword);
+    } else if (field.IsSet()) {
+      put(Stamped(field, s.keyword));
     }
   };
-  auto putSettings = [&putSetting](std::initializer_list<int> items) {
-    for (int item : items) putSetting(item);
-  };
 
-  put(kControlFileHeader);
-  put(TrimRight(r.NodeLine.Text()));
-  putAsStored(r.Archiver);
-  for (int i = 1; i <= kArchivers; ++i) putAsStored(r.ArcCommands[i]);
-  putSettings({kLockItem});
-  if (r.BossNode.IsSet()) put(r.BossNode.Text());
-  putSettings({kPointNetItem, kZoneStripItem, kUseLogItem, kLogPathItem, kPacketPathItem, kPacketSizeItem,
-               kKdpPathItem});
-  // The count never exceeds the table; a larger one must not read past it.
-  const int packers = std::clamp<int>(r.PackerCount, 0, kMaxPackers);
-  if (packers > 0) {
-    put(kPackersKeyword);
-    for (int i = 1; i <= packers; ++i) put(TrimRight(r.Packers[i].Text()));
-    put(kEndPackersKeyword);
+  for (const WrittenLine& line : kWrittenLines) {
+    switch (line.kind) {
+      case WrittenLine::Kind::Header: put(kControlFileHeader); break;
+      case WrittenLine::Kind::Setting: putSetting(SettingOfItem(line.item)); break;
+      case WrittenLine::Kind::Archiver: putAsStored(r.Archiver); break;
+      case WrittenLine::Kind::ArcCommands:
+        for (int i = 1; i <= kArchivers; ++i) putAsStored(r.ArcCommands[i]);
+        break;
+      case WrittenLine::Kind::BossNode:
+        if (r.BossNode.IsSet()) put(r.BossNode.Text());
+        break;
+      case WrittenLine::Kind::Packers: {
+        // The count never exceeds the table; a larger one must not read past it.
+        const int packers = std::clamp<int>(r.PackerCount, 0, kMaxPackers);
+        if (packers > 0) {
+          put(kPackersKeyword);
+          for (int i = 1; i <= packers; ++i) put(TrimRight(r.Packers[i].Text()));
+          put(kEndPackersKeyword);
+        }
+        break;
+      }
+    }
   }
-  putSettings({kDupPathItem, kMailPathItem, kFilesPathItem, kArchivePathItem, kOutboundPathItem,
-               kQuickBBSPathItem});
   return out;
 }
 

@@ -7,31 +7,7 @@
 
 namespace nv {
 
-using R = SettingsRecord;
-using K = SettingKind;
-constexpr WhenEmpty kKeep = WhenEmpty::KeepKeyword;
-constexpr WhenEmpty kBlank = WhenEmpty::Blank;
-
 // clang-format off
-const std::array<Setting, 16> kSettings = {{
-    {1,  " Node               ", "NODE",         &R::NodeLine,      K::NodeAddresses,     1},
-    {2,  " Lock               ", "LOCK",         &R::LockLine,      K::Switch,            2,  kBlank, 0, 0, &R::LockState, 36},
-    {3,  " Archive Statements ", "",             nullptr,           K::ArchiveStatements, 0},
-    {4,  " ZoneStrip          ", "ZONESTRIP",    &R::ZoneStripLine, K::Switch,            5,  kBlank, 0, 0, &R::ZoneStripState, 34},
-    {5,  " PointNet           ", "POINTNET",     &R::PointNet,      K::Number,            7,  kBlank, 32767},
-    {6,  " PacketPath         ", "PACKETPATH",   &R::PacketPath,    K::Path,              8},
-    {7,  " PacketSize         ", "PACKETSIZE",   &R::PacketSize,    K::Number,            18, kBlank, 999, kBinkley},
-    {8,  " Kdp-Path           ", "KDP-PATH",     &R::KdpPath,       K::Path,              9},
-    {9,  " UseLog             ", "USELOG",       &R::UseLogLine,    K::Switch,            10, kBlank, 0, 0, &R::UseLogState, 35},
-    {10, " LogPath            ", "LOGPATH",      &R::LogPath,       K::Path,              11},
-    {11, " DupPath            ", "DUPPATH",      &R::DupPath,       K::Path,              12},
-    {12, " MailPath           ", "MAILPATH",     &R::MailPath,      K::Path,              13, kKeep},
-    {13, " FilesPath          ", "FILESPATH",    &R::FilesPath,     K::Path,              14, kKeep},
-    {14, " ArchivePath        ", "ARCHIVEPATH",  &R::ArchivePath,   K::Path,              15, kKeep},
-    {15, " OutboundPath       ", "OUTBOUNDPATH", &R::OutboundPath,  K::Path,              16, kKeep, 0, kFrontDoor},
-    {16, " QuickBBSPath       ", "QUICKBBSPATH", &R::QuickBBSPath,  K::Path,              17, kKeep},
-}};
-
 const std::array<ArchiverFacts, kArchivers + 1> kArchiverCatalogue = {{
     {"",        "",                 "",                 ""},
     {" Arc   ", " Pak m -C       ", " Pak e /WA      ", "ARC "},
@@ -56,6 +32,20 @@ const Setting& SettingOfItem(int item) {
     throw std::out_of_range("no settings item " + std::to_string(item));
   }
   return kSettings[static_cast<std::size_t>(item - 1)];
+}
+
+const Setting& SettingNamed(std::string_view name) {
+  for (const Setting& s : kSettings) {
+    if (s.Name() == name) return s;
+  }
+  throw std::out_of_range("no setting called " + std::string(name));
+}
+
+const Setting* SettingOfKeyword(std::string_view keyword) {
+  for (const Setting& s : kSettings) {
+    if (s.field && s.keyword == keyword) return &s;
+  }
+  return nullptr;
 }
 
 bool BelongsToMailer(const Setting& setting, std::int16_t mailer) {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "config/nvm_cfg.h"
@@ -29,15 +28,8 @@ enum class WhenEmpty {
   KeepKeyword,  // the keyword and its separator kept, the value area blank
 };
 
-// The items of the settings menu.
-enum SettingsItem : int {
-  kNodeItem = 1, kLockItem, kArchiveStatementsItem, kZoneStripItem, kPointNetItem, kPacketPathItem,
-  kPacketSizeItem, kKdpPathItem, kUseLogItem, kLogPathItem, kDupPathItem, kMailPathItem, kFilesPathItem,
-  kArchivePathItem, kOutboundPathItem, kQuickBBSPathItem,
-};
-
 struct Setting {
-  int item;                   // 1..16 in the settings menu
+  int item;                   // its place in the settings menu, counted from 1
   std::string_view menuText;  // the settings menu's item, 20 characters
   // The control-file keyword in upper case: the reader takes a line whose key
   // begins with it, the writer stamps it over characters 1..k of the field.
@@ -57,11 +49,98 @@ struct Setting {
   std::size_t ValueWidth() const;
 };
 
-// Items 1..16 in menu order; kSettings[i - 1] is item i.
-extern const std::array<Setting, 16> kSettings;
+// Adding a setting takes:
+// - its field in SettingsRecord and in ForEachMember (config/settings_record.h),
+//   and for a Yes/No switch its state beside the other states;
+// - its row below, in the menu's order (the rows after it move down by one);
+// - its line in kWrittenLines (config/control_file.cpp), where the file carries it;
+// - its help page in help/nv_man.txt, titled with its name (a new page also
+//   raises kHelpPageCount in tools/help_source.h);
+// - its line in examples/norva.ctl, which holds every keyword in the writer's order;
+// - the golden pictures that show the settings menu, rewritten and reviewed;
+// - its case in the tests that go through every switch or every value
+//   setting, the row its help page is shown from in the help test, and for a
+//   switch one more state in the reader test's dumps.
+// Everything else reads the row: the menu, the editors, the reader, the save
+// report, blanking and the Yes/No states. A test fails for each of these that
+// is forgotten; tests reach a setting by its name, so none moves to another.
+namespace catalogue_rows {
+using R = SettingsRecord;
+using K = SettingKind;
+constexpr WhenEmpty kKeep = WhenEmpty::KeepKeyword;
+constexpr WhenEmpty kBlank = WhenEmpty::Blank;
+// clang-format off
+inline constexpr auto kSettings = std::to_array<Setting>({
+    {1,  " Node               ", "NODE",         &R::NodeLine,      K::NodeAddresses,     1},
+    {2,  " Lock               ", "LOCK",         &R::LockLine,      K::Switch,            2,  kBlank, 0, 0, &R::LockState, 36},
+    {3,  " Archive Statements ", "",             nullptr,           K::ArchiveStatements, 0},
+    {4,  " ZoneStrip          ", "ZONESTRIP",    &R::ZoneStripLine, K::Switch,            5,  kBlank, 0, 0, &R::ZoneStripState, 34},
+    {5,  " PointNet           ", "POINTNET",     &R::PointNet,      K::Number,            7,  kBlank, 32767},
+    {6,  " PacketPath         ", "PACKETPATH",   &R::PacketPath,    K::Path,              8},
+    {7,  " PacketSize         ", "PACKETSIZE",   &R::PacketSize,    K::Number,            18, kBlank, 999, kBinkley},
+    {8,  " Kdp-Path           ", "KDP-PATH",     &R::KdpPath,       K::Path,              9},
+    {9,  " UseLog             ", "USELOG",       &R::UseLogLine,    K::Switch,            10, kBlank, 0, 0, &R::UseLogState, 35},
+    {10, " LogPath            ", "LOGPATH",      &R::LogPath,       K::Path,              11},
+    {11, " DupPath            ", "DUPPATH",      &R::DupPath,       K::Path,              12},
+    {12, " MailPath           ", "MAILPATH",     &R::MailPath,      K::Path,              13, kKeep},
+    {13, " FilesPath          ", "FILESPATH",    &R::FilesPath,     K::Path,              14, kKeep},
+    {14, " ArchivePath        ", "ARCHIVEPATH",  &R::ArchivePath,   K::Path,              15, kKeep},
+    {15, " OutboundPath       ", "OUTBOUNDPATH", &R::OutboundPath,  K::Path,              16, kKeep, 0, kFrontDoor},
+    {16, " QuickBBSPath       ", "QUICKBBSPATH", &R::QuickBBSPath,  K::Path,              17, kKeep},
+});
+// clang-format on
+}  // namespace catalogue_rows
+// Items 1.. in menu order; kSettings[i - 1] is item i.
+using catalogue_rows::kSettings;
 
-// The row of settings item 1..16; throws std::out_of_range for any other.
+// The item of the setting the menu calls name (without its blanks). Used where
+// a constant is needed, a name that is no setting does not compile.
+constexpr int ItemNamed(std::string_view name) {
+  for (const Setting& s : kSettings) {
+    const std::string_view text = s.menuText.substr(1);
+    if (text.starts_with(name) && text.substr(name.size()).find_first_not_of(' ') == std::string_view::npos) {
+      return s.item;
+    }
+  }
+  throw "no setting of that name";
+}
+
+// The items the code names.
+inline constexpr int kNodeItem = ItemNamed("Node");
+inline constexpr int kLockItem = ItemNamed("Lock");
+inline constexpr int kZoneStripItem = ItemNamed("ZoneStrip");
+inline constexpr int kPointNetItem = ItemNamed("PointNet");
+inline constexpr int kPacketPathItem = ItemNamed("PacketPath");
+inline constexpr int kPacketSizeItem = ItemNamed("PacketSize");
+inline constexpr int kKdpPathItem = ItemNamed("Kdp-Path");
+inline constexpr int kUseLogItem = ItemNamed("UseLog");
+inline constexpr int kLogPathItem = ItemNamed("LogPath");
+inline constexpr int kDupPathItem = ItemNamed("DupPath");
+inline constexpr int kMailPathItem = ItemNamed("MailPath");
+inline constexpr int kFilesPathItem = ItemNamed("FilesPath");
+inline constexpr int kArchivePathItem = ItemNamed("ArchivePath");
+inline constexpr int kOutboundPathItem = ItemNamed("OutboundPath");
+inline constexpr int kQuickBBSPathItem = ItemNamed("QuickBBSPath");
+
+// The row of settings item 1..kSettings.size(); throws std::out_of_range for any other.
 const Setting& SettingOfItem(int item);
+// The row of the setting the menu calls name; throws std::out_of_range for a
+// name that is none.
+const Setting& SettingNamed(std::string_view name);
+// The row whose line the reader takes under this keyword, or none (the
+// keyword lines beside the settings menu's).
+const Setting* SettingOfKeyword(std::string_view keyword);
+
+// The keyword lines the record keeps beside the settings menu's and the
+// archivers' unpack lines.
+struct KeywordLine {
+  std::string_view keyword;
+  TextField SettingsRecord::*field;
+};
+inline constexpr std::array<KeywordLine, 2> kOtherKeywordLines = {{
+    {"ARCHIVER", &SettingsRecord::Archiver},
+    {"BOSSNODE", &SettingsRecord::BossNode},
+}};
 
 // The archivers of the archive statements, in the order of ArcCommands 1..7.
 struct ArchiverFacts {

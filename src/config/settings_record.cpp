@@ -1,20 +1,26 @@
 #include "config/settings_record.h"
 
+#include "config/settings_catalogue.h"
+
 namespace nv {
 
 void SettingsRecord::BlankTextFields() {
-  for (TextField* f : {&DupPath, &MailPath, &FilesPath, &ArchivePath, &OutboundPath, &QuickBBSPath,
-                       &UseLogLine, &LogPath, &PacketPath, &PacketSize, &KdpPath}) {
-    f->Clear();
-  }
-  for (int i = 1; i <= kArchivers; ++i) ArcCommands[i].Clear();
-  for (TextField* f : {&PointNet, &BossNode, &NodeLine, &LockLine, &Archiver, &ZoneStripLine}) f->Clear();
+  ForEachMember(*this, [this](std::string_view, auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, TextField>) {
+      member.Clear();
+    } else if constexpr (kIsTextTable<Member>) {
+      // The packers stay as they are: only a PACKERS block replaces them.
+      if (static_cast<const void*>(&member) == &Packers) return;
+      for (std::size_t i = 1; i < member.size(); ++i) member[i].Clear();
+    }
+  });
 }
 
 void SettingsRecord::DeriveStates() {
-  LockState = LockLine.IsSet() ? kYes : kNo;
-  ZoneStripState = ZoneStripLine.IsSet() ? kYes : kNo;
-  UseLogState = UseLogLine.IsSet() ? kYes : kNo;
+  for (const Setting& s : kSettings) {
+    if (s.state) this->*(s.state) = (this->*(s.field)).IsSet() ? kYes : kNo;
+  }
 }
 
 bool IsSlotUsed(const NodeAddresses& table, int slot) {

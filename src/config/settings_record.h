@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "config/text_field.h"
@@ -58,7 +61,7 @@ struct SettingsRecord {
 
   // Every text field and ArcCommands entry blank; Packers and PackerCount untouched.
   void BlankTextFields();
-  // The three Yes/No states from LockLine, ZoneStripLine and UseLogLine.
+  // Each Yes/No state from its switch's line: Yes when the line is set.
   void DeriveStates();
 
  private:
@@ -69,6 +72,47 @@ struct SettingsRecord {
     }(std::make_index_sequence<N>{});
   }
 };
+
+// Calls visit(name, member) for every member of the record, in the record's
+// order: a TextField, one of the two tables of them (ArcCommands, Packers), a
+// std::int16_t (PackerCount, the states) or the NodeAddresses. This is the one
+// list of the record's members: blanking and the tests' invariants, dumps and
+// read-back checks go through it, and a test counts the record's members to
+// fail when one is missing here.
+template <class Record, class Visit>
+  requires std::same_as<std::remove_const_t<Record>, SettingsRecord>
+void ForEachMember(Record& r, Visit&& visit) {
+  visit(std::string_view("NodeLine"), r.NodeLine);
+  visit(std::string_view("LockLine"), r.LockLine);
+  visit(std::string_view("Archiver"), r.Archiver);
+  visit(std::string_view("ZoneStripLine"), r.ZoneStripLine);
+  visit(std::string_view("ArcCommands"), r.ArcCommands);
+  visit(std::string_view("PointNet"), r.PointNet);
+  visit(std::string_view("BossNode"), r.BossNode);
+  visit(std::string_view("PacketPath"), r.PacketPath);
+  visit(std::string_view("PacketSize"), r.PacketSize);
+  visit(std::string_view("KdpPath"), r.KdpPath);
+  visit(std::string_view("UseLogLine"), r.UseLogLine);
+  visit(std::string_view("LogPath"), r.LogPath);
+  visit(std::string_view("DupPath"), r.DupPath);
+  visit(std::string_view("MailPath"), r.MailPath);
+  visit(std::string_view("FilesPath"), r.FilesPath);
+  visit(std::string_view("ArchivePath"), r.ArchivePath);
+  visit(std::string_view("QuickBBSPath"), r.QuickBBSPath);
+  visit(std::string_view("OutboundPath"), r.OutboundPath);
+  visit(std::string_view("Packers"), r.Packers);
+  visit(std::string_view("PackerCount"), r.PackerCount);
+  visit(std::string_view("LockState"), r.LockState);
+  visit(std::string_view("ZoneStripState"), r.ZoneStripState);
+  visit(std::string_view("UseLogState"), r.UseLogState);
+  visit(std::string_view("AddressTable"), r.AddressTable);
+}
+
+// True for the type of a table of text fields (ArcCommands, Packers).
+template <class T>
+inline constexpr bool kIsTextTable = false;
+template <std::size_t N>
+inline constexpr bool kIsTextTable<std::array<TextField, N>> = true;
 
 // A slot is used when its four numbers, added as 16-bit integers with
 // wrap-around, are not 0.

@@ -1,4 +1,4 @@
-// The Yes/No switches LOCK, ZONESTRIP and USELOG.
+// The Yes/No switches of the settings menu.
 #pragma once
 
 #include "app/transfer.h"
@@ -7,7 +7,7 @@ namespace nv {
 
 struct Program;
 
-// The switch screen of settings item 2 (Lock), 4 (ZoneStrip) or 9 (UseLog).
+// The switch screen of a settings item of the Switch kind.
 Transfer YesNoSwitch(Program& program, int item);
 
 }  // namespace nv

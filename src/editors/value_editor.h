@@ -14,7 +14,7 @@ struct Setting;
 struct SettingsRecord;
 class TextField;
 
-// The editor of settings item 5..8 or 10..16.
+// The editor of a settings item of the Path or Number kind.
 Transfer SettingValueEditor(Program& program, int item);
 
 // The value the editor hands to the field entry frame: the setting's value

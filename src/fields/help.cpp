@@ -29,7 +29,8 @@ void ShowHelp(Program& p, int page, int topRow) {
   const int innerRows = std::max(lines, 1);
 
   const ColourScheme c = p.Colours();
-  DrawBox(p.screen, topRow, kBoxLeft, topRow + innerRows + 1, kBoxRight, 2, c.BoxAttr, c.ShadowAttr);
+  DrawBox(p.screen, {.top = topRow, .left = kBoxLeft, .bottom = topRow + innerRows + 1, .right = kBoxRight,
+                     .style = 2, .attr = c.BoxAttr, .shadowAttr = c.ShadowAttr});
   p.SetTextColour(15, 0);
   for (int j = 1; j <= lines; ++j) {
     p.screen.Locate(topRow + j, kTextColumn);

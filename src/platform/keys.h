@@ -48,7 +48,7 @@ constexpr int Alt(int ch) {
   constexpr const char* kUnshifted = "`1234567890-=[]\\;',./";
   if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
   for (int i = 0; kShifted[i] != '\0'; ++i) {
-    if (ch == kShifted[i]) ch = kUnshifted[i];
+    if (ch == kShifted[i]) ch = static_cast<unsigned char>(kUnshifted[i]);  // ASCII: the same value
   }
   if (ch >= '1' && ch <= '9') return -(120 + ch - '1');
   if (ch == '0') return -129;

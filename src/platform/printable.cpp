@@ -2,8 +2,12 @@
 
 namespace nv {
 
-std::string Printable(std::string_view bytes, std::size_t limit) {
+std::string HexByte(unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  return {kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+std::string Printable(std::string_view bytes, std::size_t limit) {
   std::string out;
   out.reserve(bytes.size() < limit ? bytes.size() : limit);
   for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
@@ -12,8 +16,7 @@ std::string Printable(std::string_view bytes, std::size_t limit) {
       out += static_cast<char>(c);
     } else {
       out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      out += HexByte(c);
     }
   }
   if (bytes.size() > limit) out += "...";

@@ -13,5 +13,8 @@ namespace nv {
 // hex), so that the text stays readable and no escape, bell or C1 byte gets
 // through. With a limit, only the first limit bytes are shown, then "...".
 std::string Printable(std::string_view bytes, std::size_t limit = std::string_view::npos);
+// The two upper-case hex digits of a byte, as Printable writes it and as the
+// screen pictures show an attribute ("4F").
+std::string HexByte(unsigned char byte);
 
 }  // namespace nv

@@ -24,8 +24,8 @@ Frame FrameOfStyle(int style) {
 
 }  // namespace
 
-void DrawBox(TextScreen& screen, int top, int left, int bottom, int right, int style,
-             std::uint8_t attr, std::uint8_t shadowAttr, int page) {
+void DrawBox(TextScreen& screen, const BoxOptions& box) {
+  const auto [top, left, bottom, right, style, attr, shadowAttr, page] = box;
   const Frame f = FrameOfStyle(style);
   const std::uint8_t shadow = shadowAttr & 0xF8;
   for (int row = top + 1; row <= bottom + 1; ++row) {

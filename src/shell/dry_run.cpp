@@ -5,29 +5,24 @@
 #include <string>
 
 #include "config/control_file.h"
-#include "config/nvm_cfg.h"
 #include "config/save_report.h"
-#include "config/settings_record.h"
 #include "platform/file_system.h"
 #include "shell/run.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 
 namespace nv {
 
 int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory) {
   try {
-    if (!HasBbsConfig(files)) {
+    // NVM.CFG is read only for its errors: the mailer does not change what a
+    // Save writes.
+    SessionFiles loaded = LoadSessionFiles(files);
+    if (!loaded.hasBbsConfig) {
       err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
       return 1;
     }
-    // Read only for its errors: the mailer does not change what a Save writes.
-    if (files.Exists("NVM.CFG")) (void)ReadMailerChoice(files);
-    SettingsRecord record;
-    record.BlankTextFields();
-    record.DeriveStates();
-    ControlFileOrigin origin;
-    if (files.Exists("NORVA.CTL")) ReadControlFileNoting(files, record, origin);
-    const std::string bytes = ControlFileBytes(files, record);
+    const std::string bytes = ControlFileBytes(files, loaded.settings);
     // The stream's failed write leaves its reason in errno.
     errno = 0;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -38,7 +33,7 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const s
           << (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) << "\n";
       return 1;
     }
-    err << DryRunReport(origin, files.NameOnDisk(kControlFileName));
+    err << DryRunReport(loaded.controlFile, files.NameOnDisk(kControlFileName));
     return 0;
   } catch (const FileError& e) {
     err << "nvman: " << e.what() << "\n";

@@ -6,7 +6,6 @@
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/control_file.h"
-#include "config/save_report.h"
 #include "editors/archivers.h"
 #include "editors/node_screen.h"
 #include "editors/packers.h"
@@ -16,6 +15,7 @@
 #include "platform/printable.h"
 #include "platform/text_screen.h"
 #include "shell/screens.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 
 namespace nv {
@@ -46,6 +46,15 @@ std::string ErrorText(const std::exception& error) {
   return Printable(error.what());
 }
 
+// Adding a screen takes:
+// - its ScreenId (app/transfer.h);
+// - its function in the floor it belongs to (editors/ for an editing screen),
+//   which draws it, runs its keys and returns the Transfer to the next screen;
+// - its case here;
+// - a Transfer to it from the screen that opens it (a settings item of a new
+//   kind: OpenSettingsItem in shell/screens.cpp);
+// - its golden picture (tests/shell/golden_screens_test.cpp), reached by the
+//   names of the items that lead to it.
 Transfer Dispatch(Program& p, const Transfer& t) {
   switch (t.to) {
     case ScreenId::MainMenu: return MainMenuLoop(p);
@@ -72,9 +81,8 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
   TrapGuard traps(p);
   if (observer) observer->ProgramCreated(p);
   try {
-    if (!StartUp(p, commandLine)) {
-      return {1, "\a\a\a" + MissingBbsConfigLine() + "\n", "", ""};
-    }
+    const std::optional<ControlFileOrigin> asRead = StartUp(p, commandLine);
+    if (!asRead) return {1, "\a\a\a" + MissingBbsConfigLine() + "\n", "", ""};
     if (options.monochrome) p.MonoMode = 1;
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};
@@ -84,12 +92,7 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
     }
     // What the Save left out and how it went, for standard error.
     std::string report;
-    if (t.to == ScreenId::SaveAndEnd) {
-      const ControlFileOrigin& read = p.ControlFileAsRead;
-      const std::optional<bool> heldLinesLeftOut =
-          read.read ? std::optional<bool>(!read.leftOut.empty()) : std::nullopt;
-      report = SaveReport(read, WriteControlFile(p.files, p.Settings, heldLinesLeftOut));
-    }
+    if (t.to == ScreenId::SaveAndEnd) report = SaveSettings(p.files, p.Settings, *asRead);
     EndProgram(p);
     return {0, "", "", report};
   } catch (const FileError& e) {

@@ -1,10 +1,10 @@
 #include "shell/startup.h"
 
+#include <utility>
+
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/control_file.h"
-#include "config/nvm_cfg.h"
-#include "config/save_report.h"
 #include "platform/file_probe.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
@@ -12,15 +12,10 @@
 #include "platform/printable.h"
 #include "platform/text_screen.h"
 #include "shell/command_line.h"
+#include "shell/session_files.h"
 
 namespace nv {
 namespace {
-
-bool IsPresent(Program& p, std::string_view name) {
-  std::string withNul(name);
-  withNul += '\0';
-  return ProbeFile(p.files, withNul) == 0;
-}
 
 constexpr std::string_view kBbsConfigName = "QUICKCFG.DAT";
 
@@ -54,26 +49,18 @@ bool IsMonochromeCommandLine(std::string_view commandLine) {
   return rest == "M" || rest == "m";
 }
 
-bool StartUp(Program& p, std::string_view commandLine) {
+std::optional<ControlFileOrigin> StartUp(Program& p, std::string_view commandLine) {
   p.MonoMode = IsMonochromeCommandLine(commandLine) ? 1 : 0;
-
-  if (!HasBbsConfig(p.files)) {
+  LoadOptions options;
+  options.makeMissingMailerFile = true;
+  SessionFiles loaded = LoadSessionFiles(p.files, options);
+  if (!loaded.hasBbsConfig) {
     FatalMissing(p);
-    return false;
+    return std::nullopt;
   }
-
-  if (!IsPresent(p, "NVM.CFG")) {
-    p.MailerChoice = kFrontDoor;
-    WriteMailerChoice(p.files, p.MailerChoice);
-  } else {
-    p.MailerChoice = ReadMailerChoice(p.files);
-  }
-
-  const bool controlFilePresent = IsPresent(p, "NORVA.CTL");
-  p.Settings.BlankTextFields();
-  p.Settings.DeriveStates();
-  if (controlFilePresent) ReadControlFileNoting(p.files, p.Settings, p.ControlFileAsRead);
-  return true;
+  p.MailerChoice = loaded.mailer;
+  p.Settings = std::move(loaded.settings);
+  return std::move(loaded.controlFile);
 }
 
 std::string InterruptedSaveRefusal(FileSystem& files) {

@@ -2,25 +2,27 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "config/control_file.h"
 
 namespace nv {
 
 class FileSystem;
 struct Program;
-class FileSystem;
 
 // True when the command line, after leading blanks and turned to upper case,
 // is exactly "M".
 bool IsMonochromeCommandLine(std::string_view commandLine);
 
 // Start-up up to the main screen: the display mode from the command line,
-// the presence of QUICKCFG.DAT, the mailer choice from NVM.CFG (created for
-// Front Door when missing) and the settings record from NORVA.CTL when there
-// is one. False when QUICKCFG.DAT is missing, after the fatal line has been
-// shown.
-bool StartUp(Program& program, std::string_view commandLine);
+// then the files as LoadSessionFiles reads them (NVM.CFG created for Front
+// Door when missing), the mailer choice and the settings record put into the
+// program. Returns the control file as read, for the Save; none when
+// QUICKCFG.DAT is missing, after the fatal line has been shown.
+std::optional<ControlFileOrigin> StartUp(Program& program, std::string_view commandLine);
 
 // The fatal line of a missing QUICKCFG.DAT, shown on the screen and left for
 // the terminal after the program ends.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/control_file.h"
+#include "config/settings_catalogue.h"
 #include "config/record_dump.h"
 #include "posix/directory_file_system.h"
 #include "support/harness.h"
@@ -327,15 +328,19 @@ TEST(ControlFileWriterTest, TheDemoControlFileIsInTheWritersFormat) {
   DirectoryFileSystem files(dir.Path());
   SettingsRecord r;
   ReadControlFile(files, r);
-  // Every keyword is in it.
-  for (const TextField* f : {&r.Archiver, &r.PointNet, &r.BossNode, &r.PacketPath, &r.PacketSize, &r.KdpPath,
-                             &r.LogPath, &r.DupPath, &r.MailPath, &r.FilesPath, &r.ArchivePath,
-                             &r.QuickBBSPath, &r.OutboundPath}) {
-    EXPECT_TRUE(f->IsSet());
-  }
-  for (int i = 1; i <= kArchivers; ++i) EXPECT_TRUE(r.ArcCommands[i].IsSet()) << i;
+  // Every keyword is in it: every text field of the record is set, but the
+  // packers beyond the file's few, and every switch is on.
+  test::ForEachTextField(r, [](const std::string& name, const TextField& f) {
+    if (!name.starts_with("Packers ")) {
+      EXPECT_TRUE(f.IsSet()) << name;
+    }
+  });
   EXPECT_GT(r.PackerCount, 0);
-  EXPECT_EQ(r.LockState + r.ZoneStripState + r.UseLogState, 3 * kYes);
+  for (const Setting& s : kSettings) {
+    if (s.state) {
+      EXPECT_EQ(r.*(s.state), kYes) << s.Name();
+    }
+  }
   WriteControlFile(files, r);
   EXPECT_EQ(dir.Read("norva.ctl"), demo);
 }

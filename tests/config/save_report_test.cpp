@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/control_file.h"
+#include "config/lines_left_out.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_lines.h"
@@ -85,6 +86,10 @@ TEST(LinesLeftOutTest, Cases) {
        "PACKERS\r\nA\r\nB\r\nENDPACKERS\r\nPACKERS extra\r\nC\r\nENDPACKERS and more\r\n",
        {{2, "replaced by the PACKERS block of line 5"}, {3, "replaced by the PACKERS block of line 5"},
         {5, "saved as just PACKERS"}, {7, "saved as just ENDPACKERS"}}},
+      {"a tab is not a blank: behind a switch's keyword or beyond a field it is not carried",
+       "LOCK\t\r\nUSELOG \t \r\nBOSSNODE\t\r\nLOGPATH " + Repeat('x', 42) + "\t\r\nPACKERS\t\r\nZIP\r\nENDPACKERS\t\r\n",
+       {{1, "saved as just LOCK"}, {2, "saved as just USELOG"}, {3, "cut to 8 characters"},
+        {4, "its value cut to 42 characters"}, {5, "saved as just PACKERS"}, {7, "saved as just ENDPACKERS"}}},
       {"CR-only line ends: every line counts", "; old\rLOGPATH C:\\A\rJUNK\r",
        {{1, "a comment"}, {3, "not a keyword nvman knows"}}},
   };

@@ -149,7 +149,8 @@ TEST(SaveTest, AQuickCfgGoneAtSaveKeepsTheSessionWithTheNodeLineLastRead) {
   const std::vector<Case> cases = {
       {"never read during the session: the control file's NODE line", {'E', key::Enter}, 1, "NODE 9:9/9",
        "NORVA.CTL as nvman read it"},
-      {"read on the Node screen: the addresses it had then", {'N', key::Enter, key::Esc, key::Esc, 'E', key::Enter}, 5,
+      {"read on the Node screen: the addresses it had then",
+       test::KeysToSetting("Node", {key::Esc, key::Esc, 'E', key::Enter}), test::KeysToSetting("Node").size() + 3,
        "NODE 2:280/1 280/1.1", "QUICKCFG.DAT as nvman last read it"},
   };
   for (const Case& c : cases) {

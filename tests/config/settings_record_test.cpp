@@ -2,8 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "config/settings_catalogue.h"
+#include "support/record_invariants.h"
+
 namespace nv {
 namespace {
+
+// The number of members of an aggregate: the most initializers its braces
+// take, each of them one that turns into any type.
+struct AnyMember {
+  template <class T>
+  operator T() const;  // never called: only its type is asked
+};
+
+template <class T, std::size_t... I>
+constexpr bool TakesInitializers(std::index_sequence<I...>) {
+  return requires { T{((void)I, AnyMember{})...}; };
+}
+
+template <class T, std::size_t N = 0>
+constexpr std::size_t MemberCount() {
+  if constexpr (TakesInitializers<T>(std::make_index_sequence<N + 1>{})) {
+    return MemberCount<T, N + 1>();
+  } else {
+    return N;
+  }
+}
+
+// A member added to the record and not to ForEachMember would be missed by
+// blanking and by every check and dump that goes through the list.
+TEST(SettingsRecordTest, ForEachMemberNamesEveryMemberOnce) {
+  static_assert(std::is_aggregate_v<SettingsRecord>);
+  SettingsRecord r;
+  std::set<const void*> places;
+  std::set<std::string> names;
+  std::size_t visits = 0;
+  ForEachMember(r, [&](std::string_view name, auto& member) {
+    ++visits;
+    EXPECT_TRUE(places.insert(&member).second) << name << " twice";
+    EXPECT_TRUE(names.insert(std::string(name)).second) << name << " twice";
+  });
+  EXPECT_EQ(visits, MemberCount<SettingsRecord>()) << "a member of SettingsRecord is missing from ForEachMember";
+  // Every setting's line and state is one of them.
+  for (const Setting& s : kSettings) {
+    if (s.field) {
+      EXPECT_TRUE(places.count(&(r.*(s.field)))) << s.Name();
+    }
+    if (s.state) {
+      EXPECT_TRUE(places.count(&(r.*(s.state)))) << s.Name();
+    }
+  }
+}
 
 TEST(TextFieldTest, AssignCutsOrPads) {
   TextField f(8);
@@ -55,6 +110,17 @@ TEST(SettingsRecordTest, BlankingLeavesThePackersAlone) {
   EXPECT_TRUE(r.Packers[1].IsSet());
 }
 
+TEST(SettingsRecordTest, BlankingClearsEveryTextFieldButThePackers) {
+  SettingsRecord r;
+  test::ForEachTextField(r, [](const std::string& name, TextField& f) { f.Assign(name); });
+  r.PackerCount = 3;
+  r.BlankTextFields();
+  test::ForEachTextField(r, [](const std::string& name, const TextField& f) {
+    EXPECT_EQ(f.IsSet(), name.starts_with("Packers ")) << name;
+  });
+  EXPECT_EQ(r.PackerCount, 3);
+}
+
 TEST(SettingsRecordTest, FieldWidths) {
   SettingsRecord r;
   EXPECT_EQ(r.NodeLine.Width(), 255u);
@@ -78,6 +144,21 @@ TEST(SettingsRecordTest, StatesFollowTheLines) {
   EXPECT_EQ(r.LockState, kYes);
   EXPECT_EQ(r.ZoneStripState, kNo);
   EXPECT_EQ(r.UseLogState, kYes);
+}
+
+// Each switch of the catalogue, its line alone set: its state alone is Yes.
+TEST(SettingsRecordTest, EverySwitchsStateFollowsItsLine) {
+  for (const Setting& on : kSettings) {
+    if (on.kind != SettingKind::Switch) continue;
+    SettingsRecord r;
+    (r.*(on.field)).Assign(on.keyword);
+    r.DeriveStates();
+    for (const Setting& s : kSettings) {
+      if (s.state) {
+        EXPECT_EQ(r.*(s.state), &s == &on ? kYes : kNo) << on.Name() << ": " << s.Name();
+      }
+    }
+  }
 }
 
 TEST(AddressTableTest, ASlotIsUsedWhenItsSixteenBitSumIsNotZero) {

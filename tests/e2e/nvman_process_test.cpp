@@ -367,7 +367,7 @@ TEST(NvmanProcessTest, MonochromeFromTheOptionsAndTheDosArgument) {
   }
 }
 
-// The LogPath box (N, nine times Down, Enter, Enter), its value C:\LOG on
+// The LogPath box (N, Down to LogPath, Enter, Enter), its value C:\LOG on
 // row 3 from column 20.
 bool ShowsLogPathBox(const test::TerminalModel& t) { return test::TerminalText(t, 3, 20, 25) == "C:\\LOG"; }
 
@@ -375,7 +375,7 @@ void OpenLogPathBox(TerminalProcess& p) {
   ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
   p.Type("N");
   std::string down;
-  for (int i = 0; i < 9; ++i) down += "\x1bOB";
+  for (std::size_t i = 0; i < test::DownsToSetting("LogPath").size(); ++i) down += "\x1bOB";
   p.Type(down + "\r\r");
   ASSERT_TRUE(p.WaitFor(ShowsLogPathBox)) << test::TerminalText(p.Screen(), 3, 1, 80);
 }

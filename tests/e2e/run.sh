@@ -54,6 +54,21 @@ check_match() {
   if [[ $2 == $3 ]]; then pass "$1"; else fail "$1" "want: $3"$'\n'"got:  $2"; fi
 }
 
+# A journey reaches a setting by its name, never by counting: its item comes
+# from the rows of the settings catalogue, so that a setting added before it
+# moves the keys along. setting_row NAME: the screen row of its menu item;
+# downs_to NAME: the Down presses from item 1, where the menu opens, to it.
+setting_item() { sed -n "s/^ *{\([0-9]*\), *\" $1 *\".*/\1/p" "$top/src/config/settings_catalogue.h"; }
+setting_row() { echo $(($(setting_item "$1") + 2)); }
+downs_to() {
+  local item
+  item=$(setting_item "$1")
+  if [ -z "$item" ]; then echo "no setting called $1" >&2; exit 2; fi
+  local i
+  for ((i = 1; i < item; i++)); do printf 'Down '; done
+}
+logpath_row=$(setting_row LogPath)
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The program runs under a shell with job control, as from a login shell, so
@@ -455,11 +470,12 @@ begin "edit LogPath"
 start edit
 wait_until 5 'row_is 1 "$menu_bar"'
 keys N
-if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
+if [ "$(cells_text "$logpath_row" 33 41)" != " LogPath " ]; then
   fail "the settings menu is not there" "$(screen_text)"
 else
-  keys Down Down Down Down Down Down Down Down Down
-  check "Down nine times: LogPath under the bar" "$(attr_at 12 34)" "4F"
+  # shellcheck disable=SC2046
+  keys $(downs_to LogPath)
+  check "Down to LogPath: it is under the bar" "$(attr_at "$logpath_row" 34)" "4F"
   keys Enter
   keys Enter
   if [ "$(cells_text 3 20 25)" != 'C:\LOG' ]; then
@@ -518,7 +534,8 @@ keys M-n
 keys M-E
 check "Alt-X, Alt-N and Alt-E at the menu bar: nothing happens" "$(screen_text; cursor)" "$before"
 keys N
-keys Down Down Down Down Down Down Down Down Down Enter Enter
+# shellcheck disable=SC2046
+keys $(downs_to LogPath) Enter Enter
 if [ "$(cells_text 3 20 25)" != 'C:\LOG' ]; then
   fail "the edit box of LogPath is not there" "$(screen_text)"
 else
@@ -528,7 +545,7 @@ else
   keys Escape Escape Escape
   check "Esc three times: back at the menu bar" "$(row_text 3)" "$hatch"
   keys KPEnter
-  check "the keypad's Enter opens the highlighted Norva menu" "$(cells_text 12 33 41)" " LogPath "
+  check "the keypad's Enter opens the highlighted Norva menu" "$(cells_text "$logpath_row" 33 41)" " LogPath "
 fi
 keys Escape
 keys E
@@ -607,10 +624,11 @@ start bytes
 wait_until 5 'row_is 1 "$menu_bar"'
 title=$(pane '#{pane_title}')
 keys N
-if [ "$(cells_text 12 33 41)" != " LogPath " ]; then
+if [ "$(cells_text "$logpath_row" 33 41)" != " LogPath " ]; then
   fail "the settings menu is not there" "$(screen_text)"
 else
-  keys Down Down Down Down Down Down Down Down Down Enter Enter
+  # shellcheck disable=SC2046
+  keys $(downs_to LogPath) Enter Enter
   check "the value shows its control bytes as glyphs" "$(cells_text 3 20 36)" "$stand_ins"
   check "the screen was not cleared by them" "$(row_text 10)" "$hatch"
   check "the terminal's title was not set by them" "$(pane '#{pane_title}')" "$title"

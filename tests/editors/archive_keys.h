@@ -29,8 +29,8 @@ inline void GiveFiles(ProgramHarness& h, const std::string& ctl) {
   h.dir.Write("norva.ctl", ctl);
 }
 
-// From the menu bar to the archive statements menu (settings item 3).
-inline void ToArchiveStatements(ProgramHarness& h) { h.Keys({'N', key::Down, key::Down, key::Enter}); }
+// From the menu bar to the archive statements menu.
+inline void ToArchiveStatements(ProgramHarness& h) { h.OpenSetting("Archive Statements"); }
 // From the archive statements menu to the packers menu.
 inline void ToPackersMenu(ProgramHarness& h) {
   ToArchiveStatements(h);

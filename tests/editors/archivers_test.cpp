@@ -130,7 +130,7 @@ TEST(ArchiversTest, ArcsReadyMadeCommandsGiveTheDocumentedLines) {
 TEST(ArchiversTest, SpacePicksItemOneAndLettersRingTheBell) {
   ProgramHarness h;
   test::GiveFiles(h, "");
-  h.Keys({'N', key::Down, key::Down, key::Enter});
+  test::ToArchiveStatements(h);
   h.Keys({' ', 'a', ' ', 'p', ' '});  // Archiver, Arc, the ready-made command
   h.Keys({key::Esc, key::Down, key::Down, key::Enter, ' ', ' '});
   test::SaveFromSubmenu(h);
@@ -307,7 +307,7 @@ TEST(ArchiversTest, TheArchiverListAndItsReturnPaths) {
   for (Editor editor : {Editor::Pack, Editor::Unpack}) {
     ProgramHarness h;
     test::GiveFiles(h, "");
-    h.Keys({'N', key::Down, key::Down, key::Enter});
+    test::ToArchiveStatements(h);
     OpenEditor(h, editor);
     h.Keys({key::Esc});
     ASSERT_TRUE(h.RunUntilKeysRunOut());

@@ -21,7 +21,7 @@ using test::Address;
 struct NodeScreen : test::ProgramHarness {
   NodeScreen() {
     dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {"These are the addresses of QUICKCFG.DAT.", "Press a key."}}}));
-    Keys({'N', key::Enter});  // the menu bar's Norva, then Node, the settings menu's first entry
+    OpenSetting("Node");
   }
 };
 
@@ -138,9 +138,13 @@ TEST(NodeDisplayTest, ShowsTheFileAsItIsAtEachVisit) {
   h.GiveQuickCfg({{2, 280, 1, 0}});
   test::HookedKeyboard keys;
   // Norva, Node; a key leaves the first visit; Node again.
-  keys.Add({'N', key::Enter, 'x', key::Enter});
+  const std::vector<int> toNode = test::KeysToSetting("Node");
+  keys.Add(toNode);
+  keys.Add('x');
+  keys.Add(test::DownsToSetting("Node"));
+  keys.Add(key::Enter);
   std::string firstVisit;
-  keys.Before(3, [&] {
+  keys.Before(toNode.size() + 1, [&] {
     firstVisit = test::RowText(h.screen, 3, 13, 66);
     h.dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{3, 633, 10, 0}, {1, 100, 5, 7}}));
   });

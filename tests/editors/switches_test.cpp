@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_catalogue.h"
 #include "platform/file_system.h"
 #include "platform/text_lines.h"
 #include "platform/keys.h"
@@ -19,8 +20,7 @@ namespace {
 using test::Repeat;
 
 struct Switch {
-  const char* name;
-  int downs;  // Down presses from the settings menu's first entry to the switch's
+  const char* name;  // as the settings menu shows it
   std::string noText, yesText, helpText;
   int left, right;
   int helpPage;
@@ -28,9 +28,9 @@ struct Switch {
 };
 
 const std::vector<Switch> kSwitches = {
-    {"Lock", 1, " Lock -  No ", " Lock - Yes ", " Help       ", 36, 49, 2, "LOCK"},
-    {"ZoneStrip", 3, " ZoneStrip -  No ", " ZoneStrip - Yes ", " Help            ", 34, 52, 5, "ZONESTRIP"},
-    {"UseLog", 8, " UseLog -  No ", " UseLog - Yes ", " Help         ", 35, 50, 10, "USELOG"},
+    {"Lock", " Lock -  No ", " Lock - Yes ", " Help       ", 36, 49, 2, "LOCK"},
+    {"ZoneStrip", " ZoneStrip -  No ", " ZoneStrip - Yes ", " Help            ", 34, 52, 5, "ZONESTRIP"},
+    {"UseLog", " UseLog -  No ", " UseLog - Yes ", " Help         ", 35, 50, 10, "USELOG"},
 };
 
 // A program with a help file, its key script opening the switch s.
@@ -38,10 +38,11 @@ struct SwitchRun : test::ProgramHarness {
   explicit SwitchRun(const Switch& s, const std::string& controlFile = "") {
     GiveQuickCfg({{2, 280, 1, 0}});
     if (!controlFile.empty()) dir.Write("norva.ctl", controlFile);
-    dir.Write("nv_man.hlp", test::HelpFileBytes({{2, {"Lock help."}}, {5, {"ZoneStrip help."}}, {10, {"UseLog help."}}}));
-    Keys({'N'});
-    for (int i = 0; i < s.downs; ++i) Keys({key::Down});
-    Keys({key::Enter});
+    // Each switch's page says whose it is.
+    std::map<int, std::vector<std::string>> pages;
+    for (const Switch& each : kSwitches) pages[each.helpPage] = {std::string(each.name) + " help."};
+    dir.Write("nv_man.hlp", test::HelpFileBytes(pages));
+    OpenSetting(s.name);
   }
   // Esc out of the switch and the settings menu, Esc at the menu bar, Save.
   void Save() { Keys({key::Esc, key::Esc, key::Esc, key::Enter}); }
@@ -75,6 +76,16 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 // No line of the file begins with the keyword.
 bool HasNoKeywordLine(const std::vector<std::string>& lines, const std::string& keyword) {
   return std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(keyword); });
+}
+
+// The tests below go through every switch of the settings catalogue.
+TEST(YesNoSwitchTest, EverySwitchOfTheCatalogueHasItsCase) {
+  std::vector<std::string_view> tested, switches;
+  for (const Switch& s : kSwitches) tested.push_back(s.name);
+  for (const Setting& s : kSettings) {
+    if (s.kind == SettingKind::Switch) switches.push_back(s.Name());
+  }
+  EXPECT_EQ(tested, switches);
 }
 
 TEST(YesNoSwitchTest, OpensWithTheStateOnTheBarInBothModes) {
@@ -133,7 +144,8 @@ TEST(YesNoSwitchTest, SavedStateWritesTheBareKeywordOrNoLine) {
 }
 
 TEST(YesNoSwitchTest, EscLeavesTheStateAndGoesBackToTheSettingsMenu) {
-  const std::string allYes = "LOCK\r\nZONESTRIP\r\nUSELOG\r\n";
+  std::string allYes;
+  for (const Switch& s : kSwitches) allYes += s.keyword + "\r\n";
   for (const Switch& s : kSwitches) {
     for (bool yes : {false, true}) {
       SCOPED_TRACE(std::string(s.name) + (yes ? " yes" : " no"));

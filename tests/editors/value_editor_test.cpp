@@ -25,49 +25,50 @@ struct Bench : test::ProgramBench {
   Bench() {
     DrawTitleScreen(program);
   }
-  Transfer Run(int item) { return SettingValueEditor(program, item); }
+  // The editor of the setting the menu calls name.
+  Transfer Run(std::string_view name) { return SettingValueEditor(program, SettingNamed(name).item); }
   SettingsRecord& s = program.Settings;
 };
 
 TEST(ValueEditorTest, TheValueAreaIsTakenTrimmedAndPaddedWithItsHelpPage) {
   Bench b;
   b.s.LogPath.Assign("LOGPATH C:\\LOG");
-  EXPECT_EQ(EditableValue(SettingOfItem(10), b.s.LogPath), "C:\\LOG" + std::string(36, ' '));
-  EXPECT_EQ(SettingOfItem(10).helpPage, 11);
+  EXPECT_EQ(EditableValue(SettingNamed("LogPath"), b.s.LogPath), "C:\\LOG" + std::string(36, ' '));
+  EXPECT_EQ(SettingNamed("LogPath").helpPage, 11);
   b.keys.Add(key::Esc);
-  EXPECT_EQ(b.Run(10), (Transfer{ScreenId::Settings}));
+  EXPECT_EQ(b.Run("LogPath"), (Transfer{ScreenId::Settings}));
   EXPECT_EQ(b.s.LogPath.Text(), CutOrPad("LOGPATH C:\\LOG", 50));
 }
 
 TEST(ValueEditorTest, LeavingUnchangedTidiesTheBlanksBeforeTheValue) {
   Bench b;
   b.s.DupPath.Assign("dupPath    c:\\dup\\");
-  EXPECT_EQ(EditableValue(SettingOfItem(11), b.s.DupPath), CutOrPad("c:\\dup\\", 42));
+  EXPECT_EQ(EditableValue(SettingNamed("DupPath"), b.s.DupPath), CutOrPad("c:\\dup\\", 42));
   b.keys.Add(key::Esc);
-  b.Run(11);
+  b.Run("DupPath");
   EXPECT_EQ(b.s.DupPath.Text(), CutOrPad("dupPath c:\\dup\\", 50));
 }
 
 TEST(ValueEditorTest, EveryRowWithItsWidthAndHelpPage) {
   struct Row {
-    int item;
+    const char* name;  // as the settings menu shows it
     TextField SettingsRecord::*field;
     const char* keyword;
     std::size_t width;
     int helpPage;
   };
   const std::vector<Row> rows = {
-      {5, &SettingsRecord::PointNet, "POINTNET", 5, 7},
-      {6, &SettingsRecord::PacketPath, "PACKETPATH", 39, 8},
-      {7, &SettingsRecord::PacketSize, "PACKETSIZE", 5, 18},
-      {8, &SettingsRecord::KdpPath, "KDP-PATH", 41, 9},
-      {10, &SettingsRecord::LogPath, "LOGPATH", 42, 11},
-      {11, &SettingsRecord::DupPath, "DUPPATH", 42, 12},
-      {12, &SettingsRecord::MailPath, "MAILPATH", 41, 13},
-      {13, &SettingsRecord::FilesPath, "FILESPATH", 40, 14},
-      {14, &SettingsRecord::ArchivePath, "ARCHIVEPATH", 38, 15},
-      {15, &SettingsRecord::OutboundPath, "OUTBOUNDPATH", 37, 16},
-      {16, &SettingsRecord::QuickBBSPath, "QUICKBBSPATH", 37, 17},
+      {"PointNet", &SettingsRecord::PointNet, "POINTNET", 5, 7},
+      {"PacketPath", &SettingsRecord::PacketPath, "PACKETPATH", 39, 8},
+      {"PacketSize", &SettingsRecord::PacketSize, "PACKETSIZE", 5, 18},
+      {"Kdp-Path", &SettingsRecord::KdpPath, "KDP-PATH", 41, 9},
+      {"LogPath", &SettingsRecord::LogPath, "LOGPATH", 42, 11},
+      {"DupPath", &SettingsRecord::DupPath, "DUPPATH", 42, 12},
+      {"MailPath", &SettingsRecord::MailPath, "MAILPATH", 41, 13},
+      {"FilesPath", &SettingsRecord::FilesPath, "FILESPATH", 40, 14},
+      {"ArchivePath", &SettingsRecord::ArchivePath, "ARCHIVEPATH", 38, 15},
+      {"OutboundPath", &SettingsRecord::OutboundPath, "OUTBOUNDPATH", 37, 16},
+      {"QuickBBSPath", &SettingsRecord::QuickBBSPath, "QUICKBBSPATH", 37, 17},
   };
   for (const Row& r : rows) {
     Bench b;
@@ -78,64 +79,71 @@ TEST(ValueEditorTest, EveryRowWithItsWidthAndHelpPage) {
     field.Assign(std::string(r.keyword) + " " + value);
     ASSERT_EQ(TrimRight(field.Text()).size(), field.Width()) << r.keyword;
     b.keys.Add({key::Enter, key::End, key::Backspace, '7', key::Enter, key::Esc});
-    b.Run(r.item);
-    EXPECT_EQ(SettingOfItem(r.item).helpPage, r.helpPage) << r.keyword;
-    EXPECT_EQ(SettingOfItem(r.item).ValueWidth(), r.width) << r.keyword;
+    b.Run(r.name);
+    EXPECT_EQ(SettingNamed(r.name).helpPage, r.helpPage) << r.keyword;
+    EXPECT_EQ(SettingNamed(r.name).ValueWidth(), r.width) << r.keyword;
     EXPECT_EQ(field.Text(), std::string(r.keyword) + " " + std::string(r.width - 1, '0') + "7") << r.keyword;
   }
+  // Every setting edited as a value has its row here.
+  std::vector<std::string_view> tested, edited;
+  for (const Row& r : rows) tested.push_back(r.name);
+  for (const Setting& s : kSettings) {
+    if (s.kind == SettingKind::Path || s.kind == SettingKind::Number) edited.push_back(s.Name());
+  }
+  EXPECT_EQ(tested, edited);
 }
 
 TEST(ValueEditorTest, EmptyingTheFirstRowsRemovesTheSetting) {
   struct Row {
-    int item;
+    const char* name;  // as the settings menu shows it
     TextField SettingsRecord::*field;
     const char* line;
   };
-  for (const Row& r : {Row{5, &SettingsRecord::PointNet, "POINTNET 12"},
-                       Row{6, &SettingsRecord::PacketPath, "PACKETPATH C:\\PKT"},
-                       Row{7, &SettingsRecord::PacketSize, "PACKETSIZE 250"},
-                       Row{8, &SettingsRecord::KdpPath, "KDP-PATH C:\\KDP"},
-                       Row{10, &SettingsRecord::LogPath, "LOGPATH C:\\LOG"},
-                       Row{11, &SettingsRecord::DupPath, "DUPPATH C:\\DUP"}}) {
+  for (const Row& r : {Row{"PointNet", &SettingsRecord::PointNet, "POINTNET 12"},
+                       Row{"PacketPath", &SettingsRecord::PacketPath, "PACKETPATH C:\\PKT"},
+                       Row{"PacketSize", &SettingsRecord::PacketSize, "PACKETSIZE 250"},
+                       Row{"Kdp-Path", &SettingsRecord::KdpPath, "KDP-PATH C:\\KDP"},
+                       Row{"LogPath", &SettingsRecord::LogPath, "LOGPATH C:\\LOG"},
+                       Row{"DupPath", &SettingsRecord::DupPath, "DUPPATH C:\\DUP"}}) {
     Bench b;
     TextField& field = b.s.*(r.field);
     field.Assign(r.line);
     b.keys.Add({key::Enter, key::CtrlHome, key::Enter, key::Esc});
-    b.Run(r.item);
+    b.Run(r.name);
     EXPECT_FALSE(field.IsSet()) << r.line;
   }
 }
 
 TEST(ValueEditorTest, PathsThatMayNotBeEmptiedKeepKeywordAndSeparator) {
   struct Row {
-    int item;
+    const char* name;  // as the settings menu shows it
     TextField SettingsRecord::*field;
     const char* line;
   };
-  for (const Row& r : {Row{12, &SettingsRecord::MailPath, "mailpath"},
-                       Row{13, &SettingsRecord::FilesPath, "FILESPATH\t"},
-                       Row{14, &SettingsRecord::ArchivePath, "ARCHIVEPATH"},
-                       Row{15, &SettingsRecord::OutboundPath, "OUTBOUNDPATH"},
-                       Row{16, &SettingsRecord::QuickBBSPath, "QUICKBBSPATH"}}) {
+  for (const Row& r : {Row{"MailPath", &SettingsRecord::MailPath, "mailpath"},
+                       Row{"FilesPath", &SettingsRecord::FilesPath, "FILESPATH\t"},
+                       Row{"ArchivePath", &SettingsRecord::ArchivePath, "ARCHIVEPATH"},
+                       Row{"OutboundPath", &SettingsRecord::OutboundPath, "OUTBOUNDPATH"},
+                       Row{"QuickBBSPath", &SettingsRecord::QuickBBSPath, "QUICKBBSPATH"}}) {
     Bench b;
     b.program.MailerChoice = kDBridge;
     TextField& field = b.s.*(r.field);
     field.Assign(r.line);
     b.keys.Add({key::Enter, key::Enter, key::Esc});
-    b.Run(r.item);
+    b.Run(r.name);
     EXPECT_EQ(field.Text(), CutOrPad(r.line, 50)) << r.line;
   }
 }
 
 TEST(ValueEditorTest, AbsentPathsOpenedAndLeftStayAbsent) {
-  for (int item = 12; item <= 16; ++item) {
+  for (const char* name : {"MailPath", "FilesPath", "ArchivePath", "OutboundPath", "QuickBBSPath"}) {
     Bench b;
     b.program.MailerChoice = kDBridge;
     b.keys.Add({key::Esc});
-    b.Run(item);
+    b.Run(name);
     for (const TextField* f : {&b.s.MailPath, &b.s.FilesPath, &b.s.ArchivePath, &b.s.OutboundPath,
                                &b.s.QuickBBSPath}) {
-      EXPECT_FALSE(f->IsSet()) << "item " << item;
+      EXPECT_FALSE(f->IsSet()) << name;
     }
   }
 }
@@ -145,7 +153,7 @@ TEST(ValueEditorTest, APathGivenToAnAbsentSettingStandsBehindBlanks) {
   b.keys.Add({key::Enter});
   b.keys.Type("C:\\MAIL");
   b.keys.Add({key::Enter, key::Esc});
-  b.Run(12);
+  b.Run("MailPath");
   EXPECT_EQ(b.s.MailPath.Text(), CutOrPad(std::string(9, ' ') + "C:\\MAIL", 50));
 }
 
@@ -154,12 +162,12 @@ TEST(ValueEditorTest, PointNetSetsAndClearsBossNode) {
   b.keys.Add({key::Enter});
   b.keys.Type("123");
   b.keys.Add({key::Enter, key::Esc});
-  b.Run(5);
+  b.Run("PointNet");
   EXPECT_EQ(b.s.PointNet.Text(), std::string(9, ' ') + "123  ");
   EXPECT_EQ(b.s.BossNode.Text(), "BOSSNODE");
 
   b.keys.Add({key::Enter, key::CtrlHome, key::Enter, key::Esc});
-  b.Run(5);
+  b.Run("PointNet");
   EXPECT_FALSE(b.s.PointNet.IsSet());
   EXPECT_FALSE(b.s.BossNode.IsSet());
 }
@@ -170,7 +178,7 @@ TEST(ValueEditorTest, PointNetLeftUnchangedStillSetsBossNode) {
   Bench b;
   b.s.PointNet.Assign("PointNet 77");
   b.keys.Add(key::Esc);
-  b.Run(5);
+  b.Run("PointNet");
   EXPECT_EQ(b.s.PointNet.Text(), CutOrPad("PointNet 77", 14));
   EXPECT_EQ(b.s.BossNode.Text(), "BOSSNODE");
 }
@@ -180,7 +188,7 @@ TEST(ValueEditorTest, PacketSizeWithBinkleyReturnsAtOnce) {
   b.program.MailerChoice = kBinkley;
   b.s.PacketSize.Assign("PACKETSIZE   250");
   const TextScreen::Page before = b.screen.GetPage(0);
-  EXPECT_EQ(b.Run(7), (Transfer{ScreenId::Settings}));
+  EXPECT_EQ(b.Run("PacketSize"), (Transfer{ScreenId::Settings}));
   EXPECT_EQ(b.keys.Consumed(), 0u);
   EXPECT_EQ(b.s.PacketSize.Text(), "PACKETSIZE   250");
   EXPECT_TRUE(b.screen.GetPage(0) == before);
@@ -193,7 +201,7 @@ TEST(ValueEditorTest, PacketSizeWithOtherMailersIsEdited) {
     b.keys.Add({key::Enter});
     b.keys.Type("250");
     b.keys.Add({key::Enter, key::Esc});
-    b.Run(7);
+    b.Run("PacketSize");
     EXPECT_EQ(b.s.PacketSize.Text(), std::string(11, ' ') + "250  ") << "mailer " << mailer;
   }
 }
@@ -207,12 +215,8 @@ struct WholeRun {
     h.dir.Write("NVM.CFG", " 3 \r\n");
     h.dir.Write("norva.ctl", controlFile);
   }
-  // N and the settings menu's item.
-  void OpenItem(int item) {
-    h.Keys({'N'});
-    for (int i = 1; i < item; ++i) h.Keys({key::Down});
-    h.Keys({key::Enter});
-  }
+  // N and the settings menu's item called name.
+  void OpenItem(std::string_view name) { h.OpenSetting(name); }
   // Esc out of the item/Help menu and the settings menu, then E and Save.
   void LeaveAndSave() { h.Keys({key::Esc, key::Esc, 'E', key::Enter}); }
   // The saved file's lines.
@@ -238,7 +242,7 @@ const char* kHeader = "; Norva.ctl generated by Norva Manager 3.00";
 
 TEST(ValueEditorRunTest, TheRoadOfOneEdit) {
   WholeRun run("LOGPATH C:\\NORVA\\LOG\r\n");
-  run.OpenItem(10);
+  run.OpenItem("LogPath");
   run.h.Keys({key::Enter, key::End});
   run.h.Type("\\today");
   run.h.Keys({key::Esc});  // Esc in the edit box takes the text as edited
@@ -249,7 +253,7 @@ TEST(ValueEditorRunTest, TheRoadOfOneEdit) {
 
 TEST(ValueEditorRunTest, AnAbsentMailPathGivenCMailIsWritten) {
   WholeRun run("");
-  run.OpenItem(12);
+  run.OpenItem("MailPath");
   run.h.Keys({key::Enter});
   run.h.Type("C:\\MAIL");
   run.h.Keys({key::Enter});
@@ -260,7 +264,7 @@ TEST(ValueEditorRunTest, AnAbsentMailPathGivenCMailIsWritten) {
 
 TEST(ValueEditorRunTest, PointNetWritesPointNetAndBossNode) {
   WholeRun run("");
-  run.OpenItem(5);
+  run.OpenItem("PointNet");
   run.h.Keys({key::Enter});
   run.h.Type("123");
   run.h.Keys({key::Enter});
@@ -271,7 +275,7 @@ TEST(ValueEditorRunTest, PointNetWritesPointNetAndBossNode) {
 
 TEST(ValueEditorRunTest, BlankingMailPathBringsTheOldPathBack) {
   WholeRun run("MAILPATH C:\\MAIL\r\n");
-  run.OpenItem(12);
+  run.OpenItem("MailPath");
   run.h.Keys({key::Enter, key::CtrlHome, key::Enter});
   ASSERT_TRUE(run.h.RunUntilKeysRunOut());
   // Still in the edit box, the old path in the field.
@@ -279,7 +283,7 @@ TEST(ValueEditorRunTest, BlankingMailPathBringsTheOldPathBack) {
   EXPECT_EQ(run.h.screen.CursorCol(), 20);
 
   WholeRun saved("MAILPATH C:\\MAIL\r\n");
-  saved.OpenItem(12);
+  saved.OpenItem("MailPath");
   saved.h.Keys({key::Enter, key::CtrlHome, key::Enter, key::Enter});
   saved.LeaveAndSave();
   ASSERT_EQ(saved.h.Run().status, 0);
@@ -288,7 +292,7 @@ TEST(ValueEditorRunTest, BlankingMailPathBringsTheOldPathBack) {
 
 TEST(ValueEditorRunTest, BlankingLogPathRemovesItsLine) {
   WholeRun run("LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n");
-  run.OpenItem(10);
+  run.OpenItem("LogPath");
   run.h.Keys({key::Enter, key::CtrlHome, key::Enter});
   run.LeaveAndSave();
   ASSERT_EQ(run.h.Run().status, 0);
@@ -297,7 +301,7 @@ TEST(ValueEditorRunTest, BlankingLogPathRemovesItsLine) {
 
 TEST(ValueEditorRunTest, LowerCaseStaysAndForbiddenCharactersNeverArrive) {
   WholeRun run("");
-  run.OpenItem(13);
+  run.OpenItem("FilesPath");
   run.h.Keys({key::Enter});
   run.h.Type("d:\\files_in.box-1");
   run.h.Keys({key::Enter});
@@ -308,7 +312,7 @@ TEST(ValueEditorRunTest, LowerCaseStaysAndForbiddenCharactersNeverArrive) {
 
 TEST(ValueEditorRunTest, TheSettingsMenuShowsAgainAfterTheEditor) {
   WholeRun run("");
-  run.OpenItem(6);
+  run.OpenItem("PacketPath");
   run.h.Keys({key::Esc});
   ASSERT_TRUE(run.h.RunUntilKeysRunOut());
   // The settings menu's box, its list open at entry 1.

@@ -19,28 +19,28 @@ class Session {
  public:
   explicit Session(ProgramHarness& h) : h_(h) {}
 
-  // Settings item 1..16 from the settings menu, which always opens at item 1.
-  void Item(int item) {
-    for (int i = 1; i < item; ++i) h_.Keys({key::Down});
+  // The settings item called name, from the settings menu, which always opens at item 1.
+  void Item(std::string_view name) {
+    h_.keys.Add(test::DownsToSetting(name));
     h_.Keys({key::Enter});
   }
   // A Yes/No switch flipped n times, then left.
-  void Switch(int item, int flips) {
-    Item(item);
+  void Switch(std::string_view name, int flips) {
+    Item(name);
     for (int i = 0; i < flips; ++i) h_.Keys({key::Enter});
     h_.Keys({key::Esc});
   }
   // A value editor: the edit box opened, the keys given, Enter, and the dialogue left.
-  void Value(int item, const std::vector<int>& keys, const std::string& typed = "") {
-    Item(item);
+  void Value(std::string_view name, const std::vector<int>& keys, const std::string& typed = "") {
+    Item(name);
     h_.Keys({key::Enter});
     h_.keys.Add(keys);
     h_.Type(typed);
     h_.Keys({key::Enter, key::Esc});
   }
   // A value editor opened and left at once.
-  void Visit(int item) {
-    Item(item);
+  void Visit(std::string_view name) {
+    Item(name);
     h_.Keys({key::Esc});
   }
 
@@ -87,11 +87,11 @@ TEST(WholeControlFileTest, EveryKeywordReadEditedThroughEveryEditorAndSaved) {
                            }));
   Session s(h);
   h.Keys({'N'});
-  s.Item(1);  // the node addresses, left with any key
+  s.Item("Node");  // the node addresses, left with any key
   h.Keys({'x'});
-  s.Switch(2, 1);  // Lock: No
+  s.Switch("Lock", 1);  // Lock: No
 
-  s.Item(3);  // archive statements
+  s.Item("Archive Statements");
   h.Keys({key::Enter});                                   // the archiver selection
   h.Keys({key::End, key::Up, key::Up, key::Enter, key::Enter});  // Zip, ready-made
   h.Keys({key::Esc});
@@ -110,19 +110,19 @@ TEST(WholeControlFileTest, EveryKeywordReadEditedThroughEveryEditorAndSaved) {
   h.Type(" -a");
   h.Keys({key::Enter, key::Esc, key::Esc});
 
-  s.Switch(4, 2);                                          // ZoneStrip: No and back to Yes
-  s.Value(5, {key::CtrlHome}, "123");                      // PointNet
-  s.Value(6, {key::CtrlHome});                             // PacketPath emptied
-  s.Value(7, {key::CtrlHome}, "500");                      // PacketSize
-  s.Visit(8);                                              // Kdp-Path
-  s.Switch(9, 1);                                          // UseLog: No
-  s.Visit(10);                                             // LogPath read in lower case
-  s.Visit(11);                                             // DupPath read with three blanks
-  s.Value(12, {key::CtrlHome}, "D:\\MAIL");                // MailPath
-  s.Value(13, {key::CtrlHome, key::Enter});                // FilesPath may not be emptied
-  s.Visit(14);                                             // ArchivePath
-  s.Value(15, {key::End}, "B");                            // OutboundPath
-  s.Visit(16);                                             // QuickBBSPath
+  s.Switch("ZoneStrip", 2);  // No and back to Yes
+  s.Value("PointNet", {key::CtrlHome}, "123");
+  s.Value("PacketPath", {key::CtrlHome});  // emptied
+  s.Value("PacketSize", {key::CtrlHome}, "500");
+  s.Visit("Kdp-Path");
+  s.Switch("UseLog", 1);  // No
+  s.Visit("LogPath");     // read in lower case
+  s.Visit("DupPath");     // read with three blanks
+  s.Value("MailPath", {key::CtrlHome}, "D:\\MAIL");
+  s.Value("FilesPath", {key::CtrlHome, key::Enter});  // may not be emptied
+  s.Visit("ArchivePath");
+  s.Value("OutboundPath", {key::End}, "B");
+  s.Visit("QuickBBSPath");
   h.Keys({key::Esc, key::Esc, key::Enter});                // the menu bar, Save
 
   const ProgramResult r = h.Run();

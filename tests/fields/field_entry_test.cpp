@@ -17,6 +17,7 @@
 #include "platform/text_screen.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
+#include "tools/help_source.h"
 
 namespace nv {
 namespace {
@@ -30,10 +31,10 @@ const std::string kBottomRight = "\u255D";
 const std::string kHatch = "\u2591";     // ░
 
 
-// A help file of 18 pages, page k showing the one line "Help page kk".
+// A help file of every page, page k showing the one line "Help page kk".
 std::string HelpFileBytes() {
   std::map<int, std::vector<std::string>> pages;
-  for (int page = 1; page <= 18; ++page) {
+  for (int page = 1; page <= kHelpPageCount; ++page) {
     char line[32];
     std::snprintf(line, sizeof line, "Help page %02d", page);
     pages[page] = {line};
@@ -115,11 +116,12 @@ struct Bench : test::ProgramBench {
   Bench() {
     DrawTitleScreen(program);
   }
-  // Runs FieldEntry on value for item; true when it returned (false when the
-  // keys ran out while it waited, leaving the screen as it was).
-  bool Run(int item, const std::string& value) {
+  // Runs FieldEntry on value for the setting called name; true when it
+  // returned (false when the keys ran out while it waited, leaving the screen
+  // as it was).
+  bool Run(std::string_view name, const std::string& value) {
     try {
-      result = FieldEntry(program, SettingOfItem(item), value);
+      result = FieldEntry(program, SettingNamed(name), value);
     } catch (const KeyScriptExhausted&) {
       return false;
     }
@@ -128,7 +130,10 @@ struct Bench : test::ProgramBench {
   std::string result;  // what FieldEntry returned
 };
 
-constexpr int kPointNet = 5, kPacketPath = 6, kPacketSize = 7, kLogPath = 10, kMailPath = 12;
+constexpr const char* kPointNet = "PointNet";
+constexpr const char* kPacketSize = "PacketSize";
+constexpr const char* kLogPath = "LogPath";
+constexpr const char* kMailPath = "MailPath";
 
 // Opens the edit box, blanks it, types text and takes it with Enter.
 void TypeValue(Bench& b, const std::string& text) {
@@ -139,7 +144,7 @@ void TypeValue(Bench& b, const std::string& text) {
 
 TEST(FieldEntryNumberTest, NumbersTakenOrThrownAway) {
   struct Case {
-    int item;
+    const char* name;
     const char* typed;
     const char* result;  // what the frame returns, from "77   "
   };
@@ -152,8 +157,8 @@ TEST(FieldEntryNumberTest, NumbersTakenOrThrownAway) {
     // A number thrown away leaves the edit box open: Esc takes what it shows.
     b.keys.Add({key::Esc, key::Esc});
     b.keys.Add(key::Esc);
-    b.Run(c.item, "77   ");
-    EXPECT_EQ(b.result, c.result) << "item " << c.item << " typed " << c.typed;
+    b.Run(c.name, "77   ");
+    EXPECT_EQ(b.result, c.result) << c.name << " typed " << c.typed;
   }
 }
 
@@ -188,26 +193,26 @@ TEST(FieldEntryNumberTest, NumberFieldsRefuseLettersAndBlanks) {
   EXPECT_EQ(b.screen.BellCount() - bells, 3);
 }
 
-TEST(FieldEntryEmptyTest, ItemsFiveToElevenMayBeEmptied) {
-  for (int item : {kPointNet, kPacketPath, kPacketSize, 8, kLogPath, 11}) {
+TEST(FieldEntryEmptyTest, SettingsWhoseLineGoesWhenBlankMayBeEmptied) {
+  for (std::string_view name : {"PointNet", "PacketPath", "PacketSize", "Kdp-Path", "LogPath", "DupPath"}) {
     Bench b;
     b.keys.Add({key::Enter, key::CtrlHome, key::Enter, key::Esc});
-    ASSERT_TRUE(b.Run(item, item == kPointNet || item == kPacketSize ? "12   " : "C:\\X      "));
-    EXPECT_FALSE(HasNonBlank(b.result)) << "item " << item;
+    ASSERT_TRUE(b.Run(name, name == kPointNet || name == kPacketSize ? "12   " : "C:\\X      "));
+    EXPECT_FALSE(HasNonBlank(b.result)) << name;
   }
 }
 
-TEST(FieldEntryEmptyTest, ItemsTwelveToSixteenGetThePreviousValueBack) {
-  for (int item = 12; item <= 16; ++item) {
+TEST(FieldEntryEmptyTest, SettingsThatKeepTheirKeywordGetThePreviousValueBack) {
+  for (const char* name : {"MailPath", "FilesPath", "ArchivePath", "OutboundPath", "QuickBBSPath"}) {
     Bench b;
     b.keys.Add({key::Enter, key::CtrlHome, key::Enter});
-    ASSERT_FALSE(b.Run(item, "C:\\MAIL   "));
+    ASSERT_FALSE(b.Run(name, "C:\\MAIL   "));
     // Still in the edit box, the old value drawn again.
-    EXPECT_TRUE(test::ScreenShows(b.screen, 3, b.screen.CursorCol(), {"C:\\MAIL   "})) << "item " << item;
+    EXPECT_TRUE(test::ScreenShows(b.screen, 3, b.screen.CursorCol(), {"C:\\MAIL   "})) << name;
     // The text itself is back in the editor: End finds its end.
     b.keys.Add({key::Enter, key::CtrlHome, key::Enter, key::End, 'X', key::Enter, key::Esc});
-    ASSERT_TRUE(b.Run(item, "C:\\MAIL   "));
-    EXPECT_EQ(b.result, "C:\\MAILX  ") << "item " << item;
+    ASSERT_TRUE(b.Run(name, "C:\\MAIL   "));
+    EXPECT_EQ(b.result, "C:\\MAILX  ") << name;
   }
 }
 
@@ -301,7 +306,6 @@ TEST(FieldEntryScreenTest, HelpShowsItsPageAtRowSixAndAnyKeyReturnsToTheMenu) {
 // ---- every setting's frame, as drawn in the running program ----
 
 struct FrameCase {
-  int item;
   const char* name;      // as in the settings menu
   const char* keyword;
   int width;             // L
@@ -312,17 +316,17 @@ struct FrameCase {
 };
 
 const std::vector<FrameCase> kFrames = {
-    {5, "PointNet", "POINTNET", 5, 7, 38, 49, 39, 47, 41, 45},
-    {6, "PacketPath", "PACKETPATH", 39, 8, 37, 50, 19, 61, 21, 59},
-    {7, "PacketSize", "PACKETSIZE", 5, 18, 37, 50, 39, 47, 41, 45},
-    {8, "Kdp-Path", "KDP-PATH", 41, 9, 38, 49, 18, 62, 20, 60},
-    {10, "LogPath", "LOGPATH", 42, 11, 38, 48, 18, 63, 20, 61},
-    {11, "DupPath", "DUPPATH", 42, 12, 38, 48, 18, 63, 20, 61},
-    {12, "MailPath", "MAILPATH", 41, 13, 38, 49, 18, 62, 20, 60},
-    {13, "FilesPath", "FILESPATH", 40, 14, 38, 50, 18, 61, 20, 59},
-    {14, "ArchivePath", "ARCHIVEPATH", 38, 15, 36, 50, 20, 61, 22, 59},
-    {15, "OutboundPath", "OUTBOUNDPATH", 37, 16, 36, 51, 20, 60, 22, 58},
-    {16, "QuickBBSPath", "QUICKBBSPATH", 37, 17, 36, 51, 20, 60, 22, 58},
+    {"PointNet", "POINTNET", 5, 7, 38, 49, 39, 47, 41, 45},
+    {"PacketPath", "PACKETPATH", 39, 8, 37, 50, 19, 61, 21, 59},
+    {"PacketSize", "PACKETSIZE", 5, 18, 37, 50, 39, 47, 41, 45},
+    {"Kdp-Path", "KDP-PATH", 41, 9, 38, 49, 18, 62, 20, 60},
+    {"LogPath", "LOGPATH", 42, 11, 38, 48, 18, 63, 20, 61},
+    {"DupPath", "DUPPATH", 42, 12, 38, 48, 18, 63, 20, 61},
+    {"MailPath", "MAILPATH", 41, 13, 38, 49, 18, 62, 20, 60},
+    {"FilesPath", "FILESPATH", 40, 14, 38, 50, 18, 61, 20, 59},
+    {"ArchivePath", "ARCHIVEPATH", 38, 15, 36, 50, 20, 61, 22, 59},
+    {"OutboundPath", "OUTBOUNDPATH", 37, 16, 36, 51, 20, 60, 22, 58},
+    {"QuickBBSPath", "QUICKBBSPATH", 37, 17, 36, 51, 20, 60, 22, 58},
 };
 
 // A value that fills the whole field.
@@ -339,12 +343,20 @@ struct FrameRun {
     h.dir.Write("NVM.CFG", " 3 \r\n");
     h.dir.Write("norva.ctl", std::string(c.keyword) + " " + FullValue(c) + "\r\n");
     h.dir.Write("nv_man.hlp", HelpFileBytes());
-    h.Keys({'N'});
-    for (int i = 1; i < c.item; ++i) h.Keys({key::Down});
-    h.Keys({key::Enter});
+    h.OpenSetting(c.name);
   }
   test::ProgramHarness h;
 };
+
+// The tests below go through every setting edited in the field entry frame.
+TEST(FieldEntryScreenTest, EverySettingEditedAsAValueHasItsCase) {
+  std::vector<std::string_view> tested, edited;
+  for (const FrameCase& c : kFrames) tested.push_back(c.name);
+  for (const Setting& s : kSettings) {
+    if (s.kind == SettingKind::Path || s.kind == SettingKind::Number) edited.push_back(s.Name());
+  }
+  EXPECT_EQ(tested, edited);
+}
 
 TEST(FieldEntryScreenTest, EverySettingsMenuAsDrawn) {
   for (const FrameCase& c : kFrames) {

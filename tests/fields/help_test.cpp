@@ -285,6 +285,7 @@ TEST(ShippedHelpFileTest, EveryPageFitsItsPlaceOnTheScreen) {
     SCOPED_TRACE("page " + std::to_string(page));
     const std::string record =
         file.substr(static_cast<std::size_t>(page - 1) * kHelpRecordSize, kHelpRecordSize);
+    ASSERT_GT(topRow[page], 0) << "the row its screens show the page from is missing in topRow";
     const int n = HelpPageLength(record);
     EXPECT_GE(n, 1);
     EXPECT_LE(topRow[page] + n + 1, 24);

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/printable.h"
 
 namespace nv {
 namespace {
 
 constexpr Codeset kCodesets[] = {Codeset::Ascii, Codeset::Latin1, Codeset::Latin2, Codeset::Latin5, Codeset::Latin9};
-
-std::string Hex(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
 
 // The choice from the locale's codeset, a CP437 terminal, and the command line.
 TEST(GlyphsTest, TheLocaleTermAndCommandLineChooseTheCharset) {
@@ -154,7 +149,7 @@ TEST(GlyphsTest, LinesShadesAndLettersInEachCharset) {
   };
   for (const Case& c : cases) {
     const Glyph& g = GlyphFor(c.ch, c.charset, c.letters);
-    SCOPED_TRACE("CP437 " + Hex(c.ch) + " in charset " + std::to_string(static_cast<int>(c.charset)) +
+    SCOPED_TRACE("CP437 " + HexByte(c.ch) + " in charset " + std::to_string(static_cast<int>(c.charset)) +
                  ", codeset " + std::to_string(static_cast<int>(c.letters)));
     EXPECT_EQ(g.bytes, c.bytes);
     EXPECT_EQ(g.shift, c.shift);
@@ -169,12 +164,12 @@ TEST(GlyphsTest, EveryCodeIsOnePrintableByteOfItsCodeset) {
     for (Charset charset : {Charset::Vt100, Charset::Ascii}) {
       for (int ch = 0; ch < 256; ++ch) {
         const Glyph& g = GlyphFor(static_cast<std::uint8_t>(ch), charset, letters);
-        SCOPED_TRACE("CP437 " + Hex(ch) + " in charset " + std::to_string(static_cast<int>(charset)) +
+        SCOPED_TRACE("CP437 " + HexByte(ch) + " in charset " + std::to_string(static_cast<int>(charset)) +
                      ", codeset " + std::to_string(static_cast<int>(letters)));
         ASSERT_EQ(g.bytes.size(), 1u);
         const auto b = static_cast<unsigned char>(g.bytes[0]);
-        EXPECT_TRUE(b >= 0x20 && b != 0x7F) << Hex(b);
-        EXPECT_FALSE(b >= 0x80 && b < 0xA0) << Hex(b);
+        EXPECT_TRUE(b >= 0x20 && b != 0x7F) << HexByte(b);
+        EXPECT_FALSE(b >= 0x80 && b < 0xA0) << HexByte(b);
         if (charset == Charset::Ascii) {
           EXPECT_LT(b, 0x7F);
           EXPECT_EQ(g.shift, Shift::Either);
@@ -182,7 +177,7 @@ TEST(GlyphsTest, EveryCodeIsOnePrintableByteOfItsCodeset) {
           EXPECT_EQ(CodesetToUnicode(letters, b), Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
           EXPECT_EQ(g.shift, Shift::Text);
         } else if (g.shift == Shift::Lines) {
-          EXPECT_TRUE(b >= 0x5F && b <= 0x7E) << "the VT100 set replaces 5Fh to 7Eh only: " << Hex(b);
+          EXPECT_TRUE(b >= 0x5F && b <= 0x7E) << "the VT100 set replaces 5Fh to 7Eh only: " << HexByte(b);
         } else if (b == ' ') {
           EXPECT_EQ(g.shift, Shift::Either);
         }
@@ -207,7 +202,7 @@ TEST(GlyphsTest, CodesetsMapTheirUpperHalves) {
                         Case{Codeset::Latin2, 0xE8, U'č'}, Case{Codeset::Latin2, 0xFF, U'˙'},
                         Case{Codeset::Latin5, 0xDD, U'İ'}, Case{Codeset::Latin5, 0xFC, U'ü'},
                         Case{Codeset::Ascii, 0x41, U'A'}, Case{Codeset::Ascii, 0xE9, U'\uFFFD'}}) {
-    EXPECT_EQ(CodesetToUnicode(c.codeset, c.byte), c.cp) << Hex(c.byte);
+    EXPECT_EQ(CodesetToUnicode(c.codeset, c.byte), c.cp) << HexByte(c.byte);
   }
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/printable.h"
 #include "support/key_list.h"
 
 namespace nv {
@@ -24,22 +24,6 @@ struct Case {
   std::string bytes;
   std::vector<int> keys;
 };
-
-std::string Printable(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == 0x1B) {
-      out += "ESC ";
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // Feeds the bytes in chunks cut at the given positions, all at time 0.
 std::vector<int> DecodeSplit(const std::string& bytes, const std::vector<std::size_t>& cuts,

@@ -28,5 +28,15 @@ TEST(PrintableTest, OnlyPrintableAsciiGoesThroughAsItIs) {
   for (const Case& c : cases) EXPECT_EQ(Printable(c.in, c.limit), c.out) << c.in;
 }
 
+TEST(PrintableTest, AByteIsTwoUpperCaseHexDigits) {
+  struct Case {
+    unsigned char byte;
+    const char* hex;
+  };
+  for (const Case& c : {Case{0x00, "00"}, Case{0x07, "07"}, Case{0x4F, "4F"}, Case{0xA0, "A0"}, Case{0xFF, "FF"}}) {
+    EXPECT_EQ(HexByte(c.byte), c.hex);
+  }
+}
+
 }  // namespace
 }  // namespace nv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/printable.h"
 #include "support/terminal_model.h"
 
 namespace nv {
@@ -60,22 +61,6 @@ void Apply(Page& page, const std::vector<Change>& changes) {
           Cell{static_cast<std::uint8_t>(c.text[i]), c.attr};
     }
   }
-}
-
-std::string Printable(const std::string& bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b == 0x1B) {
-      out += "\\e";
-    } else if (b < 0x20 || b >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += static_cast<char>(b);
-    }
-  }
-  return out;
 }
 
 // One update after a first full paint of a base screen: the bytes it sends.

@@ -103,7 +103,7 @@ const std::vector<DataFile> kDataFiles = {
     {"QUICKCFG.DAT", {'E', key::Enter}, false, true},
     {"NVM.CFG", {'E', key::Down, key::Enter}, true, false},
     {"norva.ctl", {'E', key::Down, key::Enter}, true, false},
-    {"nv_man.hlp", {'N', key::Enter, key::Esc, key::Esc, 'E', key::Down, key::Enter}, false, false},  // the Node screen's help
+    {"nv_man.hlp", test::KeysToSetting("Node", {key::Esc, key::Esc, 'E', key::Down, key::Enter}), false, false},  // the Node screen's help
 };
 
 // The message of a data file that could not be read: the reason alone, or at

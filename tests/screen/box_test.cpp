@@ -39,7 +39,7 @@ class DrawBoxStyleTest : public ::testing::TestWithParam<StyleCase> {};
 TEST_P(DrawBoxStyleTest, FrameCharactersAndBlankInside) {
   TextScreen s;
   FillWithDigits(s, 0x1E);
-  DrawBox(s, 3, 4, 6, 8, GetParam().style, 0x4F, 0x07);
+  DrawBox(s, {.top = 3, .left = 4, .bottom = 6, .right = 8, .style = GetParam().style, .attr = 0x4F, .shadowAttr = 0x07});
   EXPECT_TRUE(test::ScreenShows(s, 3, 4, GetParam().picture));
   EXPECT_TRUE(test::AttrsShow(s, 3, 3, std::vector<std::string>(4, "1E" + Repeat("4F", 5))));
   // Around the box the characters stay.
@@ -65,7 +65,8 @@ class DrawBoxShadowTest : public ::testing::TestWithParam<ShadowCase> {};
 TEST_P(DrawBoxShadowTest, ShadowOneDownTwoRightKeepsTheCharacters) {
   TextScreen s;
   FillWithDigits(s, 0x1E);
-  DrawBox(s, 3, 4, 6, 10, 2, 0x4F, static_cast<std::uint8_t>(GetParam().shadowAttr));
+  DrawBox(s, {.top = 3, .left = 4, .bottom = 6, .right = 10, .style = 2, .attr = 0x4F,
+              .shadowAttr = static_cast<std::uint8_t>(GetParam().shadowAttr)});
   const std::string sh = GetParam().shown;
   const std::string bg = "1E";
   EXPECT_TRUE(test::ScreenShows(s, 2, 3,
@@ -94,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, DrawBoxShadowTest,
 
 TEST(DrawBoxTest, ShadowOfASecondBoxFallsOnTheFirst) {
   TextScreen s;
-  DrawBox(s, 5, 20, 9, 30, 1, 0x4F, 0x07);
-  DrawBox(s, 2, 10, 6, 20, 2, 0x1E, 0x08);
+  DrawBox(s, {.top = 5, .left = 20, .bottom = 9, .right = 30, .style = 1, .attr = 0x4F, .shadowAttr = 0x07});
+  DrawBox(s, {.top = 2, .left = 10, .bottom = 6, .right = 20, .style = 2, .attr = 0x1E, .shadowAttr = 0x08});
   // The second box covers the first's corner; its shadow darkens the first
   // box's cells below and to the right of it, whose characters stay.
   EXPECT_TRUE(test::ScreenShows(s, 4, 18,
@@ -117,7 +118,7 @@ TEST(DrawBoxTest, ShadowOfASecondBoxFallsOnTheFirst) {
 
 TEST(DrawBoxTest, DrawsOnTheGivenPageOnly) {
   TextScreen s;
-  DrawBox(s, 2, 2, 4, 5, 1, 0x4F, 0x70, 1);
+  DrawBox(s, {.top = 2, .left = 2, .bottom = 4, .right = 5, .style = 1, .attr = 0x4F, .shadowAttr = 0x70, .page = 1});
   EXPECT_TRUE(test::ScreenShows(s, 2, 2, {"┌──┐", "│  │", "└──┘"}, 1));
   EXPECT_TRUE(test::AttrsShow(s, 5, 4, {"70707070"}, 1));
   EXPECT_TRUE(test::ScreenShows(s, 2, 2, {"    ", "    ", "    "}, 0));

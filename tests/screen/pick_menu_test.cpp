@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/printable.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
 #include "support/screen_picture.h"
@@ -160,9 +160,7 @@ TEST_P(PickMenuBarTest, BarWithoutBackgroundIsInverted) {
   TextScreen s;
   ScriptedKeyboard kb({key::Enter});
   EXPECT_EQ(PickMenu(s, kb, kMailers, {.row = 2, .column = 18, .normalAttr = 0x0F, .hotAttr = 0x0F, .barAttr = GetParam().given}), 1);
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02X", GetParam().shown);
-  EXPECT_TRUE(test::AttrsShow(s, 3, 19, {Repeat(hex, 12), Repeat("0F", 12)}));
+  EXPECT_TRUE(test::AttrsShow(s, 3, 19, {Repeat(HexByte(GetParam().shown), 12), Repeat("0F", 12)}));
 }
 
 // 4Fh is the colour scheme's bar and 0Fh the monochrome one's.

@@ -52,7 +52,7 @@ TEST(ControlBytesTest, AHelpPageShowsItsControlBytesAsCharacters) {
   test::ProgramHarness h;
   GiveFiles(h, "");
   h.dir.Write("nv_man.hlp", test::HelpFileBytes({{2, {line1, line2}}}));
-  h.Keys({'N', key::Down, key::Enter, key::Down, key::Enter});  // the Lock switch, its Help
+  h.keys.Add(test::KeysToSetting("Lock", {key::Down, key::Enter}));  // the Lock switch, its Help
   ASSERT_TRUE(h.RunUntilKeysRunOut());
   // Page 2 is shown from row 6: its lines on rows 7 and 8, from column 9.
   EXPECT_EQ(RowBytes(h.screen, 7).substr(8, 62), (line1 + std::string(62, ' ')).substr(0, 62));
@@ -66,9 +66,7 @@ TEST(ControlBytesTest, AControlFileLineShowsItsControlBytesAndIsSavedAsRead) {
   const std::string ctl = "LOGPATH " + value + "\r\n";
   test::ProgramHarness h;
   GiveFiles(h, ctl);
-  h.Keys({'N'});
-  for (int i = 1; i < 10; ++i) h.Keys({key::Down});
-  h.Keys({key::Enter, key::Enter});  // LogPath, and its edit box
+  h.keys.Add(test::KeysToSetting("LogPath", {key::Enter}));  // LogPath, and its edit box
   ASSERT_TRUE(h.RunUntilKeysRunOut());
   EXPECT_EQ(RowHolding(h.screen, value), 3) << "the value is shown whole, in its edit field on row 3";
   EXPECT_EQ(h.screen.CursorRow(), 3);
@@ -77,9 +75,7 @@ TEST(ControlBytesTest, AControlFileLineShowsItsControlBytesAndIsSavedAsRead) {
   // Left unchanged and saved: the line goes back to the file byte for byte.
   test::ProgramHarness save;
   GiveFiles(save, ctl);
-  save.Keys({'N'});
-  for (int i = 1; i < 10; ++i) save.Keys({key::Down});
-  save.Keys({key::Enter, key::Esc, key::Esc, 'E', key::Enter});
+  save.keys.Add(test::KeysToSetting("LogPath", {key::Esc, key::Esc, 'E', key::Enter}));
   ASSERT_EQ(save.Run().status, 0);
   EXPECT_NE(save.dir.Read("norva.ctl").find("\r\nLOGPATH " + value + "\r\n"), std::string::npos);
 }
@@ -90,7 +86,7 @@ TEST(ControlBytesTest, APackerEntryShowsItsControlBytesInTheList) {
   test::ProgramHarness h;
   GiveFiles(h, "PACKERS\r\n" + first + "\r\n" + second + "\r\nENDPACKERS\r\n");
   // The archive statements, Packers/Endpackers, View Packers.
-  h.Keys({'N', key::Down, key::Down, key::Enter, key::Down, key::Enter, key::Enter});
+  h.keys.Add(test::KeysToSetting("Archive Statements", {key::Down, key::Enter, key::Enter}));
   ASSERT_TRUE(h.RunUntilKeysRunOut());
   EXPECT_EQ(RowHolding(h.screen, first), 3) << "the first entry of the list, whole";
   EXPECT_EQ(RowHolding(h.screen, second), 4) << "the next entry, whole and in its place";

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "support/harness.h"
 #include "support/screen_picture.h"
+#include "tools/help_source.h"
 
 namespace nv {
 namespace {
@@ -27,18 +28,19 @@ void GiveFiles(test::ProgramHarness& h) {
               "NODE 2:280/1 1.1\r\nArchiver Pak m -C\r\nARC Pak e /WA\r\nLOCK\r\nLOGPATH C:\\LOG\r\n"
               "PACKETSIZE 250\r\nPACKERS\r\npkzip -ex\r\nlha a\r\nENDPACKERS\r\nMAILPATH C:\\MAIL\r\n");
   std::map<int, std::vector<std::string>> pages;
-  for (int k = 1; k <= 18; ++k) pages[k] = {"Help page " + std::to_string(k), "its second line"};
+  for (int k = 1; k <= kHelpPageCount; ++k) pages[k] = {"Help page " + std::to_string(k), "its second line"};
   h.dir.Write("nv_man.hlp", test::HelpFileBytes(pages));
 }
 
 TEST(GoldenScreensTest, EveryKindOfScreen) {
   using namespace key;
-  const std::vector<int> toArchive = {'N', Down, Down, Enter};
-  auto then = [](std::vector<int> keys, std::initializer_list<int> more) {
-    keys.insert(keys.end(), more);
+  auto then = [](std::vector<int> keys, const std::vector<int>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
     return keys;
   };
-  const std::vector<int> toLogPath = {'N', End, Up, Up, Up, Up, Up, Up, Enter};
+  const std::vector<int> toArchive = test::KeysToSetting("Archive Statements");
+  const std::vector<int> toLock = test::KeysToSetting("Lock");
+  const std::vector<int> toLogPath = test::KeysToSetting("LogPath");
   const std::vector<int> toPackers = then(toArchive, {Down, Enter});
   struct Case {
     const char* file;
@@ -49,14 +51,14 @@ TEST(GoldenScreensTest, EveryKindOfScreen) {
   const std::vector<Case> cases = {
       {"main_colour.txt", {}, "", GiveBareFiles},
       {"main_mono.txt", {}, "M", GiveBareFiles},
-      {"settings_menu.txt", {'N', Down}, "", GiveBareFiles},
+      {"settings_menu.txt", then({'N'}, test::DownsToSetting("Lock")), "", GiveBareFiles},
       {"save_quit.txt", {'E'}, "", GiveBareFiles},
       {"save_quit_mono.txt", {'E'}, "M", GiveBareFiles},
       {"configure.txt", {'C'}, ""},
-      {"node_screen.txt", {'N', Enter}, ""},
-      {"node_screen_mono.txt", {'N', Enter}, "M"},
-      {"switch.txt", {'N', Down, Enter}, ""},
-      {"help_page.txt", {'N', Down, Enter, Down, Enter}, ""},
+      {"node_screen.txt", test::KeysToSetting("Node"), ""},
+      {"node_screen_mono.txt", test::KeysToSetting("Node"), "M"},
+      {"switch.txt", toLock, ""},
+      {"help_page.txt", then(toLock, {Down, Enter}), ""},
       {"field_entry_menu.txt", toLogPath, ""},
       {"field_entry_box.txt", then(toLogPath, {Enter}), ""},
       {"field_entry_box_mono.txt", then(toLogPath, {Enter}), "M"},

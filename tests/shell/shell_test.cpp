@@ -146,8 +146,8 @@ TEST_F(ShellTest, MailerChoiceIsStoredAtOnce) {
 }
 
 TEST_F(ShellTest, FrontDoorKeepsOutboundPathClosed) {
-  // Entry 15 with Front Door: the menu is drawn again with entry 1 under the bar.
-  h.Keys({'N', key::End, key::Up, key::Enter});
+  // OutboundPath with Front Door: the menu is drawn again with entry 1 under the bar.
+  h.OpenSetting("OutboundPath");
   ASSERT_TRUE(h.RunUntilKeysRunOut());
   EXPECT_TRUE(AttrsShow(h.screen, 3, 33, {"4F4F4F"}));
   EXPECT_TRUE(ScreenShows(h.screen, 2, 32, {"╦════════════════════╦"}));
@@ -162,16 +162,12 @@ TEST_F(ShellTest, TheSettingsMenuAlwaysReopensAtItsFirstEntry) {
     const char* nvmCfg;
     std::vector<int> keys;
   };
-  const std::vector<int> sixDowns(6, key::Down);
-  std::vector<int> binkleyPacketSize = {'N'};
-  binkleyPacketSize.insert(binkleyPacketSize.end(), sixDowns.begin(), sixDowns.end());
-  binkleyPacketSize.push_back(key::Enter);
   const std::vector<Case> cases = {
       {"Esc, then Enter at the menu bar", " 1 \r\n", {'N', key::Esc, key::Enter}},
-      {"OutboundPath with Front Door", " 1 \r\n", {'N', key::End, key::Up, key::Enter}},
-      {"PacketSize with Binkley", " 2 \r\n", binkleyPacketSize},
-      {"after the Lock switch", " 1 \r\n", {'N', key::Down, key::Enter, key::Esc}},
-      {"after the node screen", " 1 \r\n", {'N', key::Enter, 'x'}},
+      {"OutboundPath with Front Door", " 1 \r\n", test::KeysToSetting("OutboundPath")},
+      {"PacketSize with Binkley", " 2 \r\n", test::KeysToSetting("PacketSize")},
+      {"after the Lock switch", " 1 \r\n", test::KeysToSetting("Lock", {key::Esc})},
+      {"after the node screen", " 1 \r\n", test::KeysToSetting("Node", {'x'})},
   };
   for (const Case& c : cases) {
     test::ProgramHarness run;

@@ -70,7 +70,7 @@ TEST(BuildHelpFileTest, PagesBecomeRecordsOfBlankPaddedLines) {
   EXPECT_EQ(Line(6, 1, file), Padded("!"));
   EXPECT_EQ(Line(7, 1, file), Padded("# not a comment"));
   EXPECT_EQ(Line(7, 2, file), Padded("@pages is text too"));
-  EXPECT_EQ(Line(18, 1, file), Padded("page 18"));
+  EXPECT_EQ(Line(kHelpPageCount, 1, file), Padded("page " + std::to_string(kHelpPageCount)));
 
   auto record = [&file](int page) {
     return std::string_view(file).substr(static_cast<std::size_t>(page - 1) * kHelpRecordSize,
@@ -129,16 +129,20 @@ TEST(BuildHelpFileTest, FaultsAreRefusedNamingPageAndLine) {
     pages.erase(12);
     cases.push_back({"missing page", Source(pages), "page 12 is missing", 0});
   }
+  // A line added behind every page: the pages' two lines each, then this one.
+  const int behind = 2 * kHelpPageCount + 1;
+  const std::string pages = "the pages 1 to " + std::to_string(kHelpPageCount);
+  const std::string beyond = std::to_string(kHelpPageCount + 1);
   cases.push_back({"repeated page", Source(AllPages()) + "@page 4 again\ntext\n",
-                   "page 4 appears twice (first on line 7)", 37});
-  cases.push_back(
-      {"page 19", Source(AllPages()) + "@page 19\n", "page 19 is not one of the pages 1 to 18", 37});
-  cases.push_back({"page 0", "@page 0\n" + Source(AllPages()), "page 0 is not one of the pages 1 to 18", 1});
+                   "page 4 appears twice (first on line 7)", behind});
+  cases.push_back({"the page beyond the last", Source(AllPages()) + "@page " + beyond + "\n",
+                   "page " + beyond + " is not one of " + pages, behind});
+  cases.push_back({"page 0", "@page 0\n" + Source(AllPages()), "page 0 is not one of " + pages, 1});
   cases.push_back({"a huge page number", "@page 99999999999999999999\n" + Source(AllPages()),
-                   "page number is not one of the pages 1 to 18", 1});
+                   "page number is not one of " + pages, 1});
   cases.push_back({"marker without a number", "@page\n" + Source(AllPages()), "needs a page number", 1});
-  cases.push_back({"marker with a word", Source(AllPages()) + "@page four\n", "needs a page number", 37});
-  cases.push_back({"marker with a glued word", Source(AllPages()) + "@page 4b\n", "needs a page number", 37});
+  cases.push_back({"marker with a word", Source(AllPages()) + "@page four\n", "needs a page number", behind});
+  cases.push_back({"marker with a glued word", Source(AllPages()) + "@page 4b\n", "needs a page number", behind});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

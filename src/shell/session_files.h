@@ -1,0 +1,51 @@
+// The files a session stands on, read at its start the same way by every way
+// of running the program (the session on the terminal, the dry run, and any
+// other that reads or saves the settings without a screen), and the one Save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/control_file.h"
+#include "config/nvm_cfg.h"
+#include "config/settings_record.h"
+
+namespace nv {
+
+class FileSystem;
+
+struct LoadOptions {
+  // A missing NVM.CFG is made for Front Door, as a session's start does; a
+  // dry run makes no file.
+  bool makeMissingMailerFile = false;
+};
+
+// What the start read, in the order it reads it.
+struct SessionFiles {
+  // QUICKCFG.DAT is there. When it is not, nothing else is read: there is no
+  // session. Its addresses are read where they are shown and at each Save.
+  bool hasBbsConfig = false;
+  // NVM.CFG was there when the start looked (before one was made).
+  bool hadMailerFile = false;
+  std::int16_t mailer = kFrontDoor;  // NVM.CFG's choice; Front Door when there was none
+  // The settings from the control file: blank, every switch No, when there is none.
+  SettingsRecord settings;
+  // The control file as read: whether it was there, its stamp and the lines a
+  // Save leaves out, for what the Save says and how it keeps the backup.
+  ControlFileOrigin controlFile;
+};
+
+// Reads the files as a session's start does: whether QUICKCFG.DAT is there,
+// then NVM.CFG, then the control file when it is there (any letter case).
+// Throws FileError naming a file that cannot be read (or, with
+// makeMissingMailerFile, written).
+SessionFiles LoadSessionFiles(FileSystem& files, const LoadOptions& options = {});
+
+// The one Save: settings written over the control file with the NODE line
+// from QUICKCFG.DAT as it is now, the old file kept as its backup. Returns
+// what the Save left out of the file as read and how it went, for standard
+// error once the terminal (if any) has been given back. Throws FileError when
+// nothing was saved; the text it was to write is then kept in a rescue file.
+std::string SaveSettings(FileSystem& files, SettingsRecord& settings, const ControlFileOrigin& asRead);
+
+}  // namespace nv
