@@ -1,68 +1,29 @@
 #include "shell/script.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "config/bbs_config.h"
-#include "config/control_file.h"
-#include "config/nvm_cfg.h"
-#include "config/save_report.h"
+#include "config/settings_catalogue.h"
 #include "config/settings_record.h"
+#include "config/text_field.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/printable.h"
 #include "shell/command_line.h"
-#include "shell/run.h"
+#include "shell/dry_run.h"
 #include "shell/script_check.h"
 #include "shell/script_settings.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 
 namespace nv {
 namespace {
 
-// ---- the files, as a session reads and saves them ----
-
-struct LoadedFiles {
-  std::int16_t mailer = kFrontDoor;  // NVM.CFG's, Front Door when there is none (nothing is made)
-  SettingsRecord settings;
-  ControlFileOrigin controlFile;
-};
-
-// What a session's start reads, in its order: QUICKCFG.DAT must be there (none
-// when it is not), then NVM.CFG and the control file when they are.
-std::optional<LoadedFiles> LoadLikeASession(FileSystem& files) {
-  if (!HasBbsConfig(files)) return std::nullopt;
-  LoadedFiles loaded;
-  if (files.Exists("NVM.CFG")) loaded.mailer = ReadMailerChoice(files);
-  if (files.Exists("NORVA.CTL")) ReadControlFileNoting(files, loaded.settings, loaded.controlFile);
-  return loaded;
-}
-
-// The session's Save: the report of what it left out and how it went.
-std::string SaveLikeASession(FileSystem& files, SettingsRecord& settings, const ControlFileOrigin& asRead) {
-  const std::optional<bool> heldLinesLeftOut =
-      asRead.read ? std::optional<bool>(!asRead.leftOut.empty()) : std::nullopt;
-  return SaveReport(asRead, WriteControlFile(files, settings, heldLinesLeftOut));
-}
-
 // ---- output ----
-
-// The text to out, or status 1 and the reason on err when it cannot be written.
-int Emit(std::ostream& out, std::ostream& err, const std::string& text) {
-  errno = 0;  // a stream's failed write leaves its reason there
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (out) return 0;
-  const int reason = errno;
-  err << "nvman: standard output could not be written"
-      << (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) << "\n";
-  return 1;
-}
 
 // A JSON string of CP437 bytes: their characters as Unicode, escaped.
 std::string JsonString(std::string_view bytes) {
@@ -136,7 +97,7 @@ std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int
   return out + "}";
 }
 
-std::string ListText(const LoadedFiles& loaded, const NodeAddresses& addresses, bool json) {
+std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses, bool json) {
   const std::vector<NamedSetting>& settings = NamedSettings();
   std::string out;
   if (json) {
@@ -187,14 +148,13 @@ struct NamedSet {
 
 int RunSets(const std::vector<NamedSet>& sets, bool print, FileSystem& files, std::ostream& out, std::ostream& err,
             const std::filesystem::path& directory) {
-  std::optional<LoadedFiles> loaded = LoadLikeASession(files);
-  if (!loaded) return Missing(err, directory);
+  SessionFiles loaded = LoadSessionFiles(files);
+  if (!loaded.hasBbsConfig) return Missing(err, directory);
   // Every change is tried, in order, before anything is written: one refused
   // value writes nothing, and every refused one is told.
   bool refused = false;
   for (const NamedSet& set : sets) {
-    const std::string why =
-        ApplySet(loaded->settings, loaded->mailer, *set.setting, set.argument.op, set.argument.value);
+    const std::string why = ApplySet(loaded.settings, loaded.mailer, *set.setting, set.argument.op, set.argument.value);
     if (!why.empty()) {
       err << "nvman: --set " << set.setting->name << ": " << why << "\n";
       refused = true;
@@ -204,13 +164,8 @@ int RunSets(const std::vector<NamedSet>& sets, bool print, FileSystem& files, st
     err << "nvman: nothing was saved\n";
     return 2;
   }
-  if (print) {
-    const std::string bytes = ControlFileBytes(files, loaded->settings);
-    if (const int status = Emit(out, err, bytes)) return status;
-    err << DryRunReport(loaded->controlFile, files.NameOnDisk(kControlFileName));
-    return 0;
-  }
-  err << SaveLikeASession(files, loaded->settings, loaded->controlFile);
+  if (print) return PrintSaveOf(files, loaded, out, err);
+  err << SaveSettings(files, loaded.settings, loaded.controlFile);
   return 0;
 }
 
@@ -220,7 +175,7 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
   switch (request.action) {
     case Action::Check: {
       const CheckOutcome outcome = CheckControlFile(files, directory);
-      if (const int status = Emit(out, err, outcome.findings)) return status;
+      if (const int status = WriteOutput(out, err, outcome.findings)) return status;
       return outcome.Clean() ? 0 : 1;
     }
     case Action::List:
@@ -233,17 +188,17 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
           return 2;
         }
       }
-      const std::optional<LoadedFiles> loaded = LoadLikeASession(files);
-      if (!loaded) return Missing(err, directory);
+      const SessionFiles loaded = LoadSessionFiles(files);
+      if (!loaded.hasBbsConfig) return Missing(err, directory);
       // The NODE line's addresses as a Save would write them now.
       NodeAddresses addresses;
       if (!wanted || wanted->kind == ScriptKind::Node) ReadBbsConfig(files, addresses);
-      if (!wanted) return Emit(out, err, ListText(*loaded, addresses, request.json));
-      const SavedValue value = ValueAsSaved(*wanted, loaded->settings, addresses);
+      if (!wanted) return WriteOutput(out, err, ListText(loaded, addresses, request.json));
+      const SavedValue value = ValueAsSaved(*wanted, loaded.settings, addresses);
       if (!value.present) return 1;
       std::string text;
       for (const std::string& line : value.lines) text += line + "\n";
-      return Emit(out, err, text);
+      return WriteOutput(out, err, text);
     }
     case Action::Set: {
       std::vector<NamedSet> sets;
@@ -274,15 +229,7 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
 
 int RunScript(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
               const std::filesystem::path& directory, const WriteGuard& guard) {
-  try {
-    return Run(request, files, out, err, directory, guard);
-  } catch (const FileError& e) {
-    err << "nvman: " << e.what() << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    err << "nvman: " << ErrorText(e) << "\n";
-    return 1;
-  }
+  return TellingFailures(err, [&] { return Run(request, files, out, err, directory, guard); });
 }
 
 }  // namespace nv

@@ -25,6 +25,14 @@ std::string Folded(std::string_view name) {
   return out;
 }
 
+// The ARCHIVER line's keyword, as the reader takes it.
+std::string ArchiverKeyword() {
+  for (const KeywordLine& line : kOtherKeywordLines) {
+    if (line.field == &SettingsRecord::Archiver) return std::string(line.keyword);
+  }
+  return {};
+}
+
 std::vector<NamedSetting> BuildNamedSettings() {
   std::vector<NamedSetting> out;
   for (const Setting& s : kSettings) {
@@ -42,9 +50,7 @@ std::vector<NamedSetting> BuildNamedSettings() {
         out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Number, &s});
         break;
       case SettingKind::ArchiveStatements: {
-        // The ARCHIVER line's keyword is what the archiver editor writes in front of its command.
-        out.push_back({std::string(Trim(kArchiveStatementsItems[0])), Folded(CommandPrefix(ArchiveCommand::Pack, 1)),
-                       ScriptKind::Archiver});
+        out.push_back({std::string(Trim(kArchiveStatementsItems[0])), ArchiverKeyword(), ScriptKind::Archiver});
         out.push_back(
             {std::string(Trim(kArchiveStatementsItems[1])), std::string(kPackersKeyword), ScriptKind::Packers});
         for (int i = 1; i <= kArchivers; ++i) {
