@@ -33,32 +33,32 @@ std::string ArchiverKeyword() {
   return {};
 }
 
+// How the command line takes a setting of the settings menu that is edited
+// on its own (not the archive statements, a menu of several).
+ScriptKind KindOf(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::NodeAddresses: return ScriptKind::Node;
+    case SettingKind::Switch: return ScriptKind::Switch;
+    case SettingKind::Number: return ScriptKind::Number;
+    case SettingKind::Path:
+    case SettingKind::ArchiveStatements: break;
+  }
+  return ScriptKind::Path;
+}
+
 std::vector<NamedSetting> BuildNamedSettings() {
   std::vector<NamedSetting> out;
   for (const Setting& s : kSettings) {
-    switch (s.kind) {
-      case SettingKind::NodeAddresses:
-        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Node, &s});
-        break;
-      case SettingKind::Switch:
-        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Switch, &s});
-        break;
-      case SettingKind::Path:
-        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Path, &s});
-        break;
-      case SettingKind::Number:
-        out.push_back({std::string(s.Name()), std::string(s.keyword), ScriptKind::Number, &s});
-        break;
-      case SettingKind::ArchiveStatements: {
-        out.push_back({std::string(Trim(kArchiveStatementsItems[0])), ArchiverKeyword(), ScriptKind::Archiver});
-        out.push_back(
-            {std::string(Trim(kArchiveStatementsItems[1])), std::string(kPackersKeyword), ScriptKind::Packers});
-        for (int i = 1; i <= kArchivers; ++i) {
-          out.push_back({std::string(Trim(kArchiverCatalogue[i].listItem)),
-                         std::string(TrimRight(kArchiverCatalogue[i].keyword)), ScriptKind::UnpackCommand, nullptr, i});
-        }
-        break;
-      }
+    if (s.kind != SettingKind::ArchiveStatements) {
+      out.push_back({std::string(s.Name()), std::string(s.keyword), KindOf(s.kind), &s});
+      continue;
+    }
+    // The archive statements' settings, in the order of their menu.
+    out.push_back({std::string(Trim(kArchiveStatementsItems[0])), ArchiverKeyword(), ScriptKind::Archiver});
+    out.push_back({std::string(Trim(kArchiveStatementsItems[1])), std::string(kPackersKeyword), ScriptKind::Packers});
+    for (int i = 1; i <= kArchivers; ++i) {
+      out.push_back({std::string(Trim(kArchiverCatalogue[i].listItem)),
+                     std::string(TrimRight(kArchiverCatalogue[i].keyword)), ScriptKind::UnpackCommand, nullptr, i});
     }
   }
   return out;
