@@ -118,6 +118,10 @@ class Session {
  public:
   explicit Session(const Fixture& f) { Give(files, f); }
 
+  void Keys(const std::vector<int>& keys) {
+    keyboard_.Add(keys);
+    queued_ += keys.size();
+  }
   void Keys(std::initializer_list<int> keys) {
     keyboard_.Add(keys);
     queued_ += keys.size();
@@ -157,19 +161,8 @@ class Session {
   std::size_t queued_ = 0;
 };
 
-// From the menu bar into settings item `item`.
-void OpenItem(Session& s, int item) {
-  s.Keys({'N'});
-  s.Repeat(key::Down, item - 1);
-  s.Keys({key::Enter});
-}
-
-int ArchiveStatementsItem() {
-  for (const Setting& s : kSettings) {
-    if (s.kind == SettingKind::ArchiveStatements) return s.item;
-  }
-  return 0;
-}
+// The settings item that opens the archive statements menu.
+constexpr const char* kArchiveStatements = "Archive Statements";
 
 // From any depth of menus back to the menu bar (`depth` Esc keys), then Save.
 void SaveFrom(Session& s, int depth) {
@@ -186,7 +179,7 @@ std::string Upper(std::string text) {
 
 // The value typed into the emptied field of the field entry frame, then Enter.
 void TypeIntoFieldEntry(Session& s, const Setting& row, const std::string& value) {
-  OpenItem(s, row.item);
+  s.Keys(test::KeysToSetting(row.Name()));
   s.Then([&s, value] {
     if (s.InSettingsMenu()) {  // the mailer looks after it: nothing opens
       s.refused = true;
@@ -208,7 +201,7 @@ void FlipSwitchTo(Session& s, const Setting& row, const std::string& value) {
     s.refused = true;
     return;
   }
-  OpenItem(s, row.item);
+  s.Keys(test::KeysToSetting(row.Name()));
   s.Then([&s, word] {
     const bool showsYes = test::RowText(s.screen, 3).find("- Yes") != std::string::npos;
     if (showsYes != (word == "YES")) s.Keys({key::Enter});
@@ -228,7 +221,7 @@ void TypeOwnCommand(Session& s, const std::string& value, int depth) {
 }
 
 void ChooseArchiver(Session& s, const std::string& value) {
-  OpenItem(s, ArchiveStatementsItem());
+  s.Keys(test::KeysToSetting(kArchiveStatements));
   s.Keys({key::Enter});  // Archiver
   const auto named = std::find_if(kArchiverNames.begin(), kArchiverNames.end(),
                                   [&value](const std::string& n) { return Upper(n) == Upper(value); });
@@ -243,7 +236,7 @@ void ChooseArchiver(Session& s, const std::string& value) {
 }
 
 void TypeUnpackCommand(Session& s, int archiver, const std::string& value) {
-  OpenItem(s, ArchiveStatementsItem());
+  s.Keys(test::KeysToSetting(kArchiveStatements));
   s.Keys({key::Down, key::Down, key::Enter});  // Arc Commands
   s.Repeat(key::Down, archiver - 1);
   s.Keys({key::Enter});
@@ -290,7 +283,7 @@ void AddEntries(Session& s, const std::vector<std::string>& entries, std::size_t
 }
 
 void ChangePackers(Session& s, SetOp op, const std::string& value, int count) {
-  OpenItem(s, ArchiveStatementsItem());
+  s.Keys(test::KeysToSetting(kArchiveStatements));
   s.Keys({key::Down, key::Enter});  // Packers/Endpackers
   auto save = [&s] { SaveFrom(s, 3); };
   switch (op) {

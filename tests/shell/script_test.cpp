@@ -211,9 +211,8 @@ TEST(ScriptTest, SetSavesAsASessionsSaveDoes) {
   test::ProgramHarness h;
   GiveBoard(h.dir, kBoardCtl);
   // LogPath: the field emptied, the new path typed, taken, saved.
-  h.Keys({'N'});
-  for (int i = 1; i < 10; ++i) h.Keys({key::Down});
-  h.Keys({key::Enter, key::Enter, key::CtrlHome});
+  h.OpenSetting("LogPath");
+  h.Keys({key::Enter, key::CtrlHome});
   h.Type("D:\\LOG");
   h.Keys({key::Enter, key::Esc, key::Esc, 'E', key::Enter});
   const ProgramResult session = h.Run();
