@@ -24,6 +24,7 @@
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
+#include "shell/script.h"
 #include "shell/startup.h"
 
 #ifndef NVMAN_HELP_FROM_BIN
@@ -89,6 +90,70 @@ std::filesystem::path InstalledHelpFile() {
   return (exe.parent_path() / NVMAN_HELP_FROM_BIN / "nv_man.hlp").lexically_normal();
 }
 
+// What a copy that is to write takes before it reads the files: the lock
+// (kept while lock lives), and no save in place left interrupted. 0, or the
+// exit status after telling why not.
+int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files, std::optional<nv::EditLock>& lock,
+                  std::ostream& err) {
+  lock.emplace(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
+  const bool unavailable = lock->GetState() == nv::EditLock::State::Unavailable;
+  if (!lock->Held() && !(unavailable && command.noLock)) {
+    err << "nvman: " << lock->Refusal();
+    if (unavailable) {
+      err << "; without the lock a second copy could work in the directory at the same time "
+             "(--no-lock starts all the same)";
+    }
+    err << "\n";
+    return 1;
+  }
+  // A save in place that was cut short is the sysop's to settle first.
+  if (const std::string refusal = nv::InterruptedSaveRefusal(files);
+      !refusal.empty() && !command.ignoreInterruptedSave) {
+    err << refusal;
+    return 1;
+  }
+  return 0;
+}
+
+// A closed standard stream would be taken by the first file the program
+// opens (the lock file, say), and a value or the report of a Save would then
+// be written into that file. Each closed one is held by /dev/null opened for
+// reading only, so that what is written there fails and is told, as on a
+// closed stream.
+void HoldClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
+// --list, --get, --set and --check: no terminal; --set takes the lock as a
+// session does.
+int RunScripting(const nv::CommandLine& command) {
+  HoldClosedStandardStreams();
+  nv::ScriptRequest request;
+  using Action = nv::ScriptRequest::Action;
+  request.action = command.check           ? Action::Check
+                   : command.get           ? Action::Get
+                   : !command.sets.empty() ? Action::Set
+                                           : Action::List;
+  request.json = command.json;
+  request.name = command.get.value_or("");
+  request.sets = command.sets;
+  request.print = command.print;
+  nv::DirectoryFileSystem files(command.directory);
+  std::optional<nv::EditLock> lock;
+  const nv::WriteGuard guard = [&](std::ostream& err) {
+    // Without QUICKCFG.DAT nothing is saved, and no lock file is made.
+    return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
+  };
+  return nv::RunScript(request, files, std::cout, std::cerr, command.directory, guard);
+}
+
 int Run(int argc, char** argv) {
   // A write beyond a file-size limit fails with EFBIG and is told like any
   // failed write, to the end: the last message too, whose own failure must not
@@ -109,6 +174,7 @@ int Run(int argc, char** argv) {
     std::cerr << "nvman: " << problem << nv::kUsageHint << "\n";
     return 2;
   }
+  if (nv::IsScripting(command)) return RunScripting(command);
   if (command.print) {
     // A dry run: no terminal, no lock, no file written.
     nv::DirectoryFileSystem files(command.directory);
@@ -134,16 +200,10 @@ int Run(int argc, char** argv) {
   }
 
   // Before the terminal is taken over: a second copy in the directory stops
-  // here, and so does a copy that cannot lock, unless told to go on.
-  const nv::EditLock lock(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
-  const bool unavailable = lock.GetState() == nv::EditLock::State::Unavailable;
-  if (!lock.Held() && !(unavailable && command.noLock)) {
-    std::cerr << "nvman: " << lock.Refusal();
-    if (unavailable) std::cerr << "; without the lock a second copy could work in the directory at the same time "
-                                  "(--no-lock starts all the same)";
-    std::cerr << "\n";
-    return 1;
-  }
+  // here, and so does a copy that cannot lock, unless told to go on, and a
+  // directory whose last save in place was cut short.
+  std::optional<nv::EditLock> lock;
+  if (const int status = TakeWriteLock(command, files, lock, std::cerr)) return status;
 
   nv::TerminalOptions terminalOptions;
   terminalOptions.charset = command.charset;
@@ -164,12 +224,6 @@ int Run(int argc, char** argv) {
   runOptions.help.builtInFile = nv::BuiltInHelpFile();
 
   nv::TextScreen screen;
-  // A save in place that was cut short is the sysop's to settle first.
-  if (const std::string refusal = nv::InterruptedSaveRefusal(files);
-      !refusal.empty() && !command.ignoreInterruptedSave) {
-    std::cerr << refusal;
-    return 1;
-  }
   nv::ProgramResult result;
   int endSignal = 0;
   bool ended = false;

@@ -22,6 +22,11 @@
 // difference is the Save's own, its flushes to disk included. The system
 // calls of a flood and the flushes of a Save are counted the same way.
 //
+// Beside each nvman's start-up it times, in the same turns, the scripting
+// options on the same files without a terminal: `--get LogPath`, and one
+// `--set LogPath=...` that saves (the lock, the backup, the atomic replace),
+// with a value other than the last one's each time.
+//
 // Usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN]
 //                      [--floods N] NVMAN...
 // The reference may also come from NVMAN_NCURSES_REFERENCE. It prints
@@ -64,6 +69,8 @@ struct Program {
   long calls = -1;                    // start-up's system calls, traced
   std::vector<double> floodCpuMs, saveMs, quitMs;
   long floodCalls = -1, saveFlushes = -1;
+  std::vector<double> getMs, setMs;        // nvman: --get, --set
+  std::vector<double> getRatio, setRatio;  // each to the start-up of the same turn
 };
 
 // What a run does once the first screen is there.
@@ -302,6 +309,39 @@ std::string Spread(const std::vector<double>& v) {
 
 std::string Count(long n) { return n < 0 ? "-" : std::to_string(n); }
 
+// Runs nvman with args in dir, without a terminal (standard input, output
+// and error on /dev/null); the whole process, from fork to reap.
+Run RunCommand(const Program& program, const std::string& dir, const std::vector<std::string>& args) {
+  Run run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.problem = std::string("fork: ") + std::strerror(errno);
+    return run;
+  }
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.path.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.ms = MsBetween(start, std::chrono::steady_clock::now());
+  run.peakKiB = usage.ru_maxrss;
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    run.problem = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                    : "ended by signal " + std::to_string(WTERMSIG(status));
+  }
+  run.ok = run.problem.empty();
+  return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,6 +426,16 @@ int main(int argc, char** argv) {
       program.ms.push_back(run.ms);
       program.peakKiB.push_back(run.peakKiB);
       round.push_back(run);
+      if (program.reference) continue;
+      const std::string value = "LogPath=C:\\LOG" + std::to_string(r % 2);
+      const Run get = RunCommand(program, dir, {"--get", "LogPath"});
+      if (!get.ok) return fail(program, "--get: " + get.problem);
+      const Run set = RunCommand(program, dir, {"--set", value});
+      if (!set.ok) return fail(program, "--set: " + set.problem);
+      program.getMs.push_back(get.ms);
+      program.getRatio.push_back(get.ms / run.ms);
+      program.setMs.push_back(set.ms);
+      program.setRatio.push_back(set.ms / run.ms);
     }
     if (!reference.empty()) {
       for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
@@ -441,6 +491,17 @@ int main(int argc, char** argv) {
   std::printf("(no peak can read below about %ld KiB: the driver's own anonymous memory when it forks;\n"
               " calls: one run under strace -f -c%s)\n",
               floorKiB, strace.empty() ? ", not made: no strace on the PATH" : "");
+
+  std::printf(
+      "\nscripting, without a terminal, beside the start-up of the same turn: --get LogPath, and one\n"
+      "--set LogPath=... that saves (lock, backup, atomic replace)\n");
+  std::printf("%-44s %12s %12s %10s %12s %10s\n", "program", "start-up ms", "--get ms", "x start-up", "--set ms",
+              "x start-up");
+  for (const Program& p : programs) {
+    if (p.reference) continue;
+    std::printf("%-44s %12.2f %12.2f %10.2f %12.2f %10.2f\n", p.label.c_str(), Median(p.ms), Median(p.getMs),
+                Median(p.getRatio), Median(p.setMs), Median(p.setRatio));
+  }
 
   const Program* yardstick = nullptr;
   for (const Program& p : programs) {

@@ -1,6 +1,7 @@
 // NVM.CFG, the manager's own settings file: the mailer choice as one number.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ class FileSystem;
 constexpr std::int16_t kFrontDoor = 1;
 constexpr std::int16_t kBinkley = 2;
 constexpr std::int16_t kDBridge = 3;
+// The mailers as the Configure menu lists them: entry i - 1 is mailer i.
+inline constexpr std::array<std::string_view, 3> kMailerItems = {" Front Door  ", " Binkley     ", " D'Bridge    "};
 
 // The file's contents for a number: a blank (or "-"), the digits, a blank, CR LF.
 std::string FormatMailerChoice(std::int16_t choice);

@@ -7,6 +7,7 @@
 #include "app/hanging_list.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "config/edit_rules.h"
 #include "config/settings_catalogue.h"
 #include "config/text_field.h"
 #include "fields/edit_box.h"
@@ -17,33 +18,16 @@ namespace {
 
 constexpr int kArchiverHelpItemNumber = 8;
 
-constexpr std::string_view kCommandAllowed =
-    "0123456789abcdefghijklmnopqrstuvwxyz"
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ -/\\";
-
-// The two editors differ only in the line they write and how it is shown.
+// The two editors differ only in the line they write, its help page and
+// where the own entry box stands.
 struct CommandEditor {
+  ArchiveCommand which;
   int helpPage;
-  EditBox ownEntryBox;
-  // The line of the chosen archiver in the record.
-  TextField& (*line)(SettingsRecord&, int chosen);
-  // What stands in front of the command on that line.
-  std::string (*prefix)(int chosen);
-  // The archiver's ready-made command, as its menu shows it.
-  std::string_view (*readyMade)(int chosen);
+  int ownEntryColumn;
 };
 
-// The ARCHIVER line, its keyword in mixed case: "Archiver" and the pack command.
-const CommandEditor kPackEditor{
-    3, {36, 15}, [](SettingsRecord& r, int) -> TextField& { return r.Archiver; },
-    [](int) { return std::string("Archiver "); },
-    [](int chosen) { return kArchiverCatalogue[chosen].packCommand; }};
-
-// The archiver's unpack line: its keyword and the unpack command.
-const CommandEditor kUnpackEditor{
-    6, {34, 20}, [](SettingsRecord& r, int chosen) -> TextField& { return r.ArcCommands[chosen]; },
-    [](int chosen) { return std::string(TrimRight(kArchiverCatalogue[chosen].keyword)) + " "; },
-    [](int chosen) { return kArchiverCatalogue[chosen].unpackCommand; }};
+const CommandEditor kPackEditor{ArchiveCommand::Pack, 3, 36};
+const CommandEditor kUnpackEditor{ArchiveCommand::Unpack, 6, 34};
 
 // The ArchiverList: 1..7 an archiver, 8 Help, 0 Esc.
 int ArchiverList(Program& p) {
@@ -63,24 +47,15 @@ int CommandMenu(Program& p, std::string_view readyMade) {
 // The commands of one archiver until Esc or a ready-made command. An own
 // entry left blank removes the line.
 void EditCommand(Program& p, const CommandEditor& editor, int chosen) {
-  TextField& line = editor.line(p.Settings, chosen);
-  const std::string prefix = editor.prefix(chosen);
-  const EditBox& box = editor.ownEntryBox;
+  const EditBox box{editor.ownEntryColumn, static_cast<int>(OwnCommandWidth(editor.which))};
   for (;;) {
-    switch (CommandMenu(p, editor.readyMade(chosen))) {
-      case 1:
-        line.Assign(std::string(TrimRight(prefix)) + std::string(editor.readyMade(chosen)));
-        return;
+    switch (CommandMenu(p, OfferedCommand(editor.which, chosen))) {
+      case 1: TakeOfferedCommand(p.Settings, editor.which, chosen); return;
       case 2: {
-        std::string command = CutOrPad(line.IsSet() ? line.Text().substr(prefix.size()) : "",
-                                       static_cast<std::size_t>(box.width));
+        std::string command = OwnCommandText(p.Settings, editor.which, chosen);
         DrawEditBox(p, box);
-        EditUntilEscOrEnter(p, box, kCommandAllowed, command);
-        if (HasNonBlank(command)) {
-          line.Assign(prefix + command);
-        } else {
-          line.Clear();
-        }
+        EditUntilEscOrEnter(p, box, kCommandCharacters, command);
+        StoreOwnCommand(p.Settings, editor.which, chosen, command);
         break;  // the same archiver's menu again
       }
       default: return;

@@ -2,13 +2,13 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "app/hanging_list.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/control_file.h"
+#include "config/edit_rules.h"
 #include "config/text_field.h"
 #include "fields/edit_box.h"
 #include "fields/help.h"
@@ -17,12 +17,7 @@
 namespace nv {
 namespace {
 
-constexpr int kPackerWidth = 35;
 constexpr int kPackersHelpPage = 4;
-
-constexpr std::string_view kPackerAllowed =
-    "0123456789abcdefghijklmnopqrstuvwxyz"
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ:. -/\\";
 
 const std::vector<std::string> kPackersMenu = {" View Packers   ", " Add Packers    ", " Delete Packers ",
                                                " Edit Packers   ", " Help           "};
@@ -45,33 +40,26 @@ int PackerPickList(Program& p) {
 // A line that the control file cannot hold as a packer is refused with the
 // bell, and editing goes on with the text as typed.
 void PackerEditBox(Program& p, EditMode mode, int picked) {
-  const std::string before = mode == EditMode::Add ? std::string(kPackerWidth, ' ') : p.Settings.Packers[picked].Text();
-  const EditBox box{CentredFieldColumn(kPackerWidth), kPackerWidth};
+  const bool adding = mode == EditMode::Add;
+  const std::string before = adding ? std::string(kPackerWidth, ' ') : p.Settings.Packers[picked].Text();
+  const EditBox box{CentredFieldColumn(static_cast<int>(kPackerWidth)), static_cast<int>(kPackerWidth)};
   DrawEditBox(p, box);
   std::string work = CutOrPad(before, kPackerWidth);
   for (;;) {
-    EditUntilEscOrEnter(p, box, kPackerAllowed, work);
-    if (EndsPackersBlock(work)) {
-      p.screen.Bell();
-      continue;
+    EditUntilEscOrEnter(p, box, kPackerCharacters, work);
+    switch (TakePackerText(adding, before, work)) {
+      case PackerText::Taken:
+        if (adding) {
+          AddPacker(p.Settings, work);
+        } else {
+          p.Settings.Packers[picked].Assign(work);
+        }
+        return;
+      case PackerText::Nothing: return;
+      case PackerText::GiveBack: work = CutOrPad(before, kPackerWidth); break;
+      case PackerText::Refused: p.screen.Bell(); break;
     }
-    if (HasNonBlank(work)) break;
-    if (mode == EditMode::Add) return;
-    // A line that was blank already (an empty line of the block) cannot be
-    // given back any other way: it stays as it was rather than trap the operator.
-    if (!HasNonBlank(before)) return;
-    work = CutOrPad(before, kPackerWidth);
   }
-  SettingsRecord& s = p.Settings;
-  if (mode == EditMode::Add) picked = ++s.PackerCount;
-  s.Packers[picked].Assign(work);
-}
-
-// The lines behind the picked one move up a place; the last one is blanked.
-void DeletePacker(SettingsRecord& s, int picked) {
-  for (int i = picked; i < s.PackerCount; ++i) std::swap(s.Packers[i], s.Packers[i + 1]);
-  s.Packers[s.PackerCount].Clear();
-  --s.PackerCount;
 }
 
 }  // namespace
@@ -79,7 +67,8 @@ void DeletePacker(SettingsRecord& s, int picked) {
 Transfer ArchiveStatementsMenu(Program& p) {
   MenuBarKeysOff(p);
   RestoreMainScreen(p, kNorvaItem);
-  switch (PickFromHangingList(p, {32, 6, 53, 32}, {" Archiver           ", " Packers/Endpackers ", " Arc Commands       "})) {
+  const std::vector<std::string> items(kArchiveStatementsItems.begin(), kArchiveStatementsItems.end());
+  switch (PickFromHangingList(p, {32, 6, 53, 32}, items)) {
     case 1: return {ScreenId::ArchiverSelection};
     case 2: return {ScreenId::Packers};
     case 3: return {ScreenId::ArcCommandEditor};

@@ -31,22 +31,24 @@ void StoreValue(const Setting& setting, TextField& field, std::string_view value
   }
 }
 
+void StoreEditedValue(SettingsRecord& record, const Setting& setting, std::string_view value) {
+  StoreValue(setting, record.*(setting.field), value);
+  if (setting.item == kPointNetItem) {
+    if (HasNonBlank(value)) {
+      record.BossNode.Assign("BOSSNODE");
+    } else {
+      record.BossNode.Clear();
+    }
+  }
+}
+
 Transfer SettingValueEditor(Program& p, int item) {
   if (!IsValueSetting(item)) return {ScreenId::Settings};
   const Setting& setting = SettingOfItem(item);
   if (BelongsToMailer(setting, p.MailerChoice)) return {ScreenId::Settings};
 
-  TextField& field = p.Settings.*(setting.field);
-  const std::string value = FieldEntry(p, setting, EditableValue(setting, field));
-  StoreValue(setting, field, value);
-  // A point net comes with its boss node line.
-  if (item == kPointNetItem) {
-    if (HasNonBlank(value)) {
-      p.Settings.BossNode.Assign("BOSSNODE");
-    } else {
-      p.Settings.BossNode.Clear();
-    }
-  }
+  const std::string value = FieldEntry(p, setting, EditableValue(setting, p.Settings.*(setting.field)));
+  StoreEditedValue(p.Settings, setting, value);
   return {ScreenId::Settings};
 }
 

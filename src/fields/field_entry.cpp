@@ -1,11 +1,13 @@
 #include "fields/field_entry.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/hanging_list.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "config/edit_rules.h"
 #include "config/settings_catalogue.h"
 #include "config/text_field.h"
 #include "fields/help.h"
@@ -13,49 +15,28 @@
 namespace nv {
 namespace {
 
-constexpr std::string_view kPathChars =
-    "0123456789abcdefghijklmnopqrstuvwxyz"
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ:\\";
-constexpr std::string_view kDigits = "0123456789";
-
 constexpr int kHelpTopRow = 6;
 
 // What the dialogue of one setting needs besides the program.
 struct Dialogue {
+  const Setting& setting;
   std::string caption;
   FieldFrame frame;
-  bool number;
-  std::int32_t max;  // for numbers
-  bool mayBeEmpty;
 };
 
 // The edit box: runs until a value is taken, and returns it.
 std::string EditValue(Program& p, const Dialogue& d, const std::string& value) {
   const EditBox& box = d.frame.box;
-  const std::string_view allowed = d.number ? kDigits : kPathChars;
+  const std::string_view allowed = TypedCharacters(d.setting);
   for (;;) {
     DrawEditBox(p, box);
     std::string text = value;
-    bool thrownAway = false;
-    while (!thrownAway) {
+    for (;;) {
       EditUntilEscOrEnter(p, box, allowed, text);
-      if (!HasNonBlank(text)) {
-        // A setting that may be emptied is; the others get their value back.
-        // When there is none to give back the setting simply stays empty,
-        // rather than holding the operator in the box until something is typed.
-        if (d.mayBeEmpty || !HasNonBlank(value)) return text;
-        text = value;
-        continue;
-      }
-      if (d.number) {
-        const std::optional<std::int32_t> number = ReadFieldNumber(text, d.max);
-        if (!number) {
-          thrownAway = true;  // the box starts again with the previous value
-          continue;
-        }
-        if (*number == 0) text = CutOrPad("0", value.size());
-      }
-      return text;
+      TakenText taken = TakeEditedText(d.setting, value, text);
+      if (taken.outcome == TakenText::Outcome::Taken) return std::move(taken.text);
+      if (taken.outcome == TakenText::Outcome::NumberRefused) break;  // the box starts again
+      text = value;
     }
   }
 }
@@ -68,6 +49,24 @@ FieldFrame FrameOfField(int captionLength, int width, bool number) {
   f.menuWidth = captionLength + 1;
   f.box = {CentredFieldColumn(width) + (number ? 3 : 0), width};
   return f;
+}
+
+TakenText TakeEditedText(const Setting& setting, std::string_view previous, std::string_view edited) {
+  using Outcome = TakenText::Outcome;
+  std::string text(edited);
+  if (!HasNonBlank(text)) {
+    // A setting that may be emptied is; the others get their value back.
+    // When there is none to give back the setting simply stays empty,
+    // rather than holding the operator in the box until something is typed.
+    if (setting.whenEmpty == WhenEmpty::Blank || !HasNonBlank(previous)) return {Outcome::Taken, text};
+    return {Outcome::GiveBack, {}};
+  }
+  if (setting.kind == SettingKind::Number) {
+    const std::optional<std::int32_t> number = ReadFieldNumber(text, setting.max);
+    if (!number) return {Outcome::NumberRefused, {}};
+    if (*number == 0) text = CutOrPad("0", text.size());
+  }
+  return {Outcome::Taken, text};
 }
 
 std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t max) {
@@ -98,12 +97,10 @@ std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t 
 }
 
 std::string FieldEntry(Program& p, const Setting& setting, std::string value) {
-  Dialogue d;
-  d.caption = " " + std::string(setting.Name()) + " ";
-  d.number = setting.kind == SettingKind::Number;
-  d.max = setting.max;
-  d.mayBeEmpty = setting.whenEmpty == WhenEmpty::Blank;
-  d.frame = FrameOfField(static_cast<int>(d.caption.size()), static_cast<int>(value.size()), d.number);
+  const std::string caption = " " + std::string(setting.Name()) + " ";
+  const Dialogue d{setting, caption,
+                   FrameOfField(static_cast<int>(caption.size()), static_cast<int>(value.size()),
+                                setting.kind == SettingKind::Number)};
 
   const FieldFrame& f = d.frame;
   const std::vector<std::string> items = {d.caption, CutOrPad(" Help", d.caption.size())};

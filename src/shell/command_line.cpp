@@ -8,7 +8,8 @@ namespace nv {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kCp437 = 1000, kUtf8, kPrint, kCharset, kNoRep, kNoLock, kIgnoreInterruptedSave };
+enum : int { kCp437 = 1000, kUtf8, kPrint, kCharset, kNoRep, kNoLock, kIgnoreInterruptedSave,
+             kList, kJson, kGet, kSet, kCheck };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
@@ -17,6 +18,9 @@ const option kLongOptions[] = {
     {"print", no_argument, nullptr, kPrint},  {"charset", required_argument, nullptr, kCharset},
     {"no-rep", no_argument, nullptr, kNoRep}, {"no-lock", no_argument, nullptr, kNoLock},
     {kIgnoreInterruptedSaveOption + 2, no_argument, nullptr, kIgnoreInterruptedSave},
+    {"list", no_argument, nullptr, kList},    {"json", no_argument, nullptr, kJson},
+    {"get", required_argument, nullptr, kGet}, {"set", required_argument, nullptr, kSet},
+    {"check", no_argument, nullptr, kCheck},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -25,6 +29,31 @@ constexpr const char* kShortOptions = ":hVd:m";
 
 // The option as typed, without a value given with "=".
 std::string Typed(const std::string& word) { return word.substr(0, word.find('=')); }
+
+// What a missing value of an option should have been.
+std::string MissingValue(int option, const std::string& word) {
+  switch (option) {
+    case kCharset: return "option '--charset' needs a value: utf8, cp437, vt100 or ascii";
+    case kGet: return "option '--get' needs the name of a setting";
+    case kSet: return "option '--set' needs NAME=VALUE";
+    default:
+      return "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
+             "' needs a directory";
+  }
+}
+
+// Options that cannot go together; empty when the command line's are fine.
+std::string ScriptingProblem(const CommandLine& c) {
+  const int actions = int(c.list) + int(c.get.has_value()) + int(!c.sets.empty()) + int(c.check);
+  if (actions > 1) return "--list, --get, --set and --check go one at a time";
+  if (c.json && !c.list) return "option '--json' goes with --list";
+  if (c.print && actions > 0 && c.sets.empty()) return "option '--print' goes with --set alone";
+  if (actions > 0 && !c.dosWords.empty()) {
+    return "'" + Printable(c.dosWords.front()) + "': --list, --get, --set and --check take no other words " +
+           "(a value with blanks is quoted: --set 'Archiver=Pkzip /ex')";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -55,6 +84,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kNoLock: result.noLock = true; break;
       case kIgnoreInterruptedSave: result.ignoreInterruptedSave = true; break;
       case kNoRep: result.repeat = false; break;
+      case kList: result.list = true; break;
+      case kJson: result.json = true; break;
+      case kCheck: result.check = true; break;
+      case kGet:
+        if (result.get) {
+          result.error = "option '--get' takes one name; --list shows them all";
+          return result;
+        }
+        result.get = optarg;
+        break;
+      case kSet: result.sets.emplace_back(optarg); break;
       case kCharset:
         result.charset = CharsetFromName(optarg);
         if (!result.charset) {
@@ -64,12 +104,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
       // The words typed are shown as printable text: they may hold any byte.
       case ':':
-        if (optopt == kCharset) {
-          result.error = "option '--charset' needs a value: utf8, cp437, vt100 or ascii";
-          return result;
-        }
-        result.error = "option '" + (word.rfind("--", 0) == 0 ? Printable(Typed(word)) : std::string("-d")) +
-                       "' needs a directory";
+        result.error = MissingValue(optopt, word);
         return result;
       default:  // '?'
         if (word.rfind("--", 0) == 0) {
@@ -86,7 +121,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     result.dosLine += argv[i];
     result.dosWords.emplace_back(argv[i]);
   }
+  result.error = ScriptingProblem(result);
   return result;
+}
+
+bool IsScripting(const CommandLine& command) {
+  return command.list || command.get || !command.sets.empty() || command.check;
 }
 
 std::string UsageText() {
@@ -112,11 +152,28 @@ std::string UsageText() {
          "      --ignore-interrupted-save\n"
          "                 start although a save that wrote norva.ctl in place was\n"
          "                 interrupted, to edit the file as it is\n"
+         "\n"
+         "The settings without a screen (names as the settings menu shows them, in any\n"
+         "letter case and without blanks, or their control-file keywords):\n"
+         "      --list     every setting, its keyword and its value as Save writes it\n"
+         "      --json     with --list: the same as JSON, with each setting's rules\n"
+         "      --get NAME the value of one setting; status 1 when it is not set\n"
+         "      --set NAME=VALUE\n"
+         "                 change a setting as typing VALUE into its editor would, and\n"
+         "                 save as a session's Save does; repeatable, all or nothing.\n"
+         "                 Switches take yes or no; Archiver an archiver's name (Zip)\n"
+         "                 or a command of one's own; Packers=A,B sets the packers\n"
+         "                 list, Packers+=TEXT adds one, Packers-=N deletes entry N.\n"
+         "                 With --print: nothing is written, what Save would write is\n"
+         "                 printed\n"
+         "      --check    whether norva.ctl is exactly what Save would write, and\n"
+         "                 what a Save would leave out or change\n"
          "  -h, --help     this text\n"
          "  -V, --version  the version\n"
          "\n"
          "Exit status: 0 saved or quit, 1 a file error, 2 a usage error (or no terminal),\n"
-         "128+N ended by signal N. See nvman(1).\n";
+         "128+N ended by signal N; --get: 1 the setting is not set; --set: 2 a value\n"
+         "refused; --check: 1 a Save would change the file. See nvman(1).\n";
 }
 
 std::string VersionText() { return "nvman (Norva Manager) " NVMAN_VERSION "\n"; }

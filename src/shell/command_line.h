@@ -20,6 +20,13 @@ struct CommandLine {
   std::optional<Charset> charset;  // --charset, --cp437, --utf8; the last one given counts
   bool repeat = true;              // false: --no-rep
   std::string directory = ".";     // -d, --dir: where the data files are
+  // The settings without a session: --list (--json), --get NAME, --set
+  // NAME=VALUE (repeatable; with --print, nothing written), --check.
+  bool list = false;
+  bool json = false;
+  std::optional<std::string> get;
+  std::vector<std::string> sets;
+  bool check = false;
   // The words that are not options, joined by blanks, as DOS would pass them,
   // and one by one.
   std::string dosLine;
@@ -31,6 +38,9 @@ struct CommandLine {
 // Reads the arguments (without the program name). "--" ends the options; the
 // words behind it are DOS words even when they begin with "-".
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// True when the command line asks for --list, --get, --set or --check.
+bool IsScripting(const CommandLine& command);
 
 // The text of --help and of --version.
 std::string UsageText();

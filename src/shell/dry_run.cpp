@@ -14,7 +14,7 @@
 namespace nv {
 
 int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory) {
-  try {
+  return TellingFailures(err, [&] {
     // NVM.CFG is read only for its errors: the mailer does not change what a
     // Save writes.
     SessionFiles loaded = LoadSessionFiles(files);
@@ -22,19 +22,31 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const s
       err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
       return 1;
     }
-    const std::string bytes = ControlFileBytes(files, loaded.settings);
-    // The stream's failed write leaves its reason in errno.
-    errno = 0;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      const int reason = errno;
-      err << "nvman: standard output could not be written"
-          << (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) << "\n";
-      return 1;
-    }
-    err << DryRunReport(loaded.controlFile, files.NameOnDisk(kControlFileName));
-    return 0;
+    return PrintSaveOf(files, loaded, out, err);
+  });
+}
+
+int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err) {
+  if (const int status = WriteOutput(out, err, ControlFileBytes(files, loaded.settings))) return status;
+  err << DryRunReport(loaded.controlFile, files.NameOnDisk(kControlFileName));
+  return 0;
+}
+
+int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text) {
+  // The stream's failed write leaves its reason in errno.
+  errno = 0;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (out) return 0;
+  const int reason = errno;
+  err << "nvman: standard output could not be written"
+      << (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) << "\n";
+  return 1;
+}
+
+int TellingFailures(std::ostream& err, const std::function<int()>& body) {
+  try {
+    return body();
   } catch (const FileError& e) {
     err << "nvman: " << e.what() << "\n";
     return 1;

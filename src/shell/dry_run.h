@@ -3,11 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
+#include <string_view>
 
 namespace nv {
 
 class FileSystem;
+struct SessionFiles;
 
 // Reads the files as start-up and a Save would (QUICKCFG.DAT must exist;
 // NVM.CFG and norva.ctl are read when present, nothing is created) and writes
@@ -17,5 +20,18 @@ class FileSystem;
 // gives). directory is the one the files are in, named when QUICKCFG.DAT is
 // missing.
 int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory);
+
+// The same for settings already read, and changed since (--set ... --print):
+// the bytes a Save of them would write to out, what it would leave out of the
+// file as read to err. 0, or 1 when out cannot be written.
+int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err);
+
+// Writes text to out whole: 0, or 1 after telling err why it could not (with
+// the reason the system gives).
+int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text);
+
+// Runs body and returns its status; a file error, or any other failure, is
+// told on err ("nvman: " and what failed) and gives status 1.
+int TellingFailures(std::ostream& err, const std::function<int()>& body);
 
 }  // namespace nv

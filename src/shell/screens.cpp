@@ -57,7 +57,8 @@ Transfer MainMenuLoop(Program& p) {
 Transfer ConfigureScreen(Program& p) {
   MenuBarKeysOff(p);
   RestoreMainScreen(p, kConfigureItem);
-  const int choice = PickFromHangingList(p, {18, 6, 32, 18}, {" Front Door  ", " Binkley     ", " D'Bridge    "});
+  const std::vector<std::string> mailers(kMailerItems.begin(), kMailerItems.end());
+  const int choice = PickFromHangingList(p, {18, 6, 32, 18}, mailers);
   if (choice != 0) {
     p.MailerChoice = static_cast<std::int16_t>(choice);
     WriteMailerChoice(p.files, p.MailerChoice);

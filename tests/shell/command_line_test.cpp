@@ -28,6 +28,11 @@ std::string Summary(const CommandLine& c) {
     }
   }
   if (!c.repeat) s += "no-rep ";
+  if (c.list) s += "list ";
+  if (c.json) s += "json ";
+  if (c.check) s += "check ";
+  if (c.get) s += "get=" + *c.get + " ";
+  for (const std::string& set : c.sets) s += "set=" + set + " ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
 }
@@ -101,6 +106,30 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--charset=\x1b[2J"}, "error: option '--charset' takes utf8, cp437, vt100 or ascii, not '\\x1B[2J'"},
       {{"--charset"}, "error: option '--charset' needs a value: utf8, cp437, vt100 or ascii"},
       {{"--no-rep=yes"}, "error: option '--no-rep' takes no value"},
+      // The settings without a session.
+      {{"--list"}, "list dir=. dos=\"\""},
+      {{"--list", "--json", "-d", "x"}, "list json dir=x dos=\"\""},
+      {{"--get", "LogPath"}, "get=LogPath dir=. dos=\"\""},
+      {{"--get=kdp-path"}, "get=kdp-path dir=. dos=\"\""},
+      {{"--set", "LogPath=C:\\X", "--set=Packers+=ZIP 2:280/1"}, "set=LogPath=C:\\X set=Packers+=ZIP 2:280/1 dir=. dos=\"\""},
+      {{"--set", "LogPath=-d", "--print"}, "print set=LogPath=-d dir=. dos=\"\""},
+      {{"--check", "--no-lock"}, "nolock check dir=. dos=\"\""},
+      {{"--get"}, "error: option '--get' needs the name of a setting"},
+      {{"--set"}, "error: option '--set' needs NAME=VALUE"},
+      {{"--get", "a", "--get", "b"}, "error: option '--get' takes one name; --list shows them all"},
+      {{"--list", "--check"}, "error: --list, --get, --set and --check go one at a time"},
+      {{"--get", "a", "--set", "b=1"}, "error: --list, --get, --set and --check go one at a time"},
+      {{"--json"}, "error: option '--json' goes with --list"},
+      {{"--get", "a", "--json"}, "error: option '--json' goes with --list"},
+      {{"--list", "--print"}, "error: option '--print' goes with --set alone"},
+      {{"--check", "--print"}, "error: option '--print' goes with --set alone"},
+      {{"--set", "Archiver=Pkzip", "/ex"},
+       "error: '/ex': --list, --get, --set and --check take no other words (a value with blanks is quoted: --set "
+       "'Archiver=Pkzip /ex')"},
+      {{"--get", "Log", "Path"},
+       "error: 'Path': --list, --get, --set and --check take no other words (a value with blanks is quoted: --set "
+       "'Archiver=Pkzip /ex')"},
+      {{"--list=1"}, "error: option '--list' takes no value"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -129,7 +158,8 @@ TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"-d, --dir DIR", "-m, --mono", "--charset=SET", "--cp437", "--utf8", "--no-rep",
                              "--print", "--no-lock", "--ignore-interrupted-save", "-h, --help", "-V, --version",
-                             "[M]"}) {
+                             "--list", "--json", "--get NAME", "--set NAME=VALUE", "Packers+=", "Packers-=",
+                             "--check", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {

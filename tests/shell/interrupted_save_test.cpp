@@ -30,6 +30,7 @@
 #include "support/child_run.h"
 #include "support/faulty_files.h"
 #include "support/harness.h"
+#include "support/run_binary.h"
 #include "support/terminal_process.h"
 
 namespace nv {
@@ -194,6 +195,12 @@ TEST(InterruptedSaveTest, TheProgramRefusesBeforeTakingTheTerminalUnlessToldToGo
     EXPECT_EQ(p.Err(), refusal);
     EXPECT_EQ(p.TerminalBytes(), "") << "the terminal was touched";
   }
+  // A --set that would save is refused the same way, and writes nothing.
+  const std::string before = h.dir.Read("NORVA.CTL");
+  const test::BinaryRun set = test::RunBinary(o.program, {"--set", "DupPath=C:\\NEW"}, h.dir.Path());
+  EXPECT_EQ(set.status, 1);
+  EXPECT_EQ(set.err, refusal);
+  EXPECT_EQ(h.dir.Read("NORVA.CTL"), before);
   o.args = {kIgnoreInterruptedSaveOption};
   {
     test::TerminalProcess p(o);
