@@ -177,6 +177,7 @@ int Run(int argc, char** argv) {
   if (nv::IsScripting(command)) return RunScripting(command);
   if (command.print) {
     // A dry run: no terminal, no lock, no file written.
+    HoldClosedStandardStreams();
     nv::DirectoryFileSystem files(command.directory);
     return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
   }
@@ -186,6 +187,7 @@ int Run(int argc, char** argv) {
     std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
+  HoldClosedStandardStreams();  // standard error, which a session may run without
   const char* term = std::getenv("TERM");
   if (const std::string problem = nv::TermProblem(term); !problem.empty()) {
     std::cerr << "nvman: " << problem << "\n";

@@ -112,6 +112,7 @@ TerminalProcess::TerminalProcess(Options o) : model_(o.charset, 25, 80, o.letter
     }
     if (o.in == Stream::Closed) close(STDIN_FILENO);
     if (o.out == Stream::Closed) close(STDOUT_FILENO);
+    if (o.errClosed) close(STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

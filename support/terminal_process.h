@@ -24,7 +24,8 @@ class TerminalProcess {
     std::vector<std::string> args;
     std::filesystem::path directory;  // the working directory
     Stream in = Stream::Terminal;
-    Stream out = Stream::Terminal;    // standard error is always a pipe
+    Stream out = Stream::Terminal;
+    bool errClosed = false;  // standard error closed; otherwise a pipe
     std::optional<std::string> term = "xterm-256color";  // nullopt: TERM is not set
     std::string lang = "C.UTF-8";                          // LANG
     std::vector<std::string> environment;                  // more NAME=value

@@ -344,6 +344,25 @@ TEST(NvmanProcessTest, DirOptionWorksInTheDirectoryNamed) {
   }
 }
 
+// A session run with standard error closed: no file the program opens takes
+// its place, so the report of the Save goes nowhere instead of into the lock
+// file, and the Save itself is whole.
+TEST(NvmanProcessTest, AClosedStandardErrorTakesNoFile) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  dir.Write("norva.ctl", "; the sysop's own\r\nLOGPATH C:\\LOG\r\n");  // the report has a line to tell
+  TerminalProcess::Options o = In(dir, {});
+  o.errClosed = true;
+  TerminalProcess p(o);
+  ASSERT_TRUE(p.WaitFor(ShowsMainScreen));
+  p.Type("E");
+  p.Type("\r");
+  EXPECT_EQ(test::ExitCode(p.Wait()), 0);
+  EXPECT_EQ(dir.Read("nvman.lock"), "");
+  EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH C:\\LOG\r\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("norva.ctl.bak"), "; the sysop's own\r\nLOGPATH C:\\LOG\r\n");
+}
+
 // Monochrome from -m, --mono and the DOS argument M: the highlighted menu-bar
 // item is white on black rather than white on red.
 TEST(NvmanProcessTest, MonochromeFromTheOptionsAndTheDosArgument) {
