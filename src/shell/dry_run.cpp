@@ -22,6 +22,9 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const s
       err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
       return 1;
     }
+    // A write in place cut short may have left the file torn: what follows is
+    // made from it, so the sysop is told where the two whole texts are.
+    err << InterruptedSaveRefusal(files);
     return PrintSaveOf(files, loaded, out, err);
   });
 }
