@@ -128,23 +128,4 @@ int UnicodeToCp437(char32_t cp) {
   return it != table.end() && it->first == cp ? it->second : -1;
 }
 
-std::string Utf8ToCp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    const unsigned char c = static_cast<unsigned char>(text[0]);
-    char32_t cp = 0;
-    const int len = c < 0x80 ? 0 : DecodeUtf8(text, cp);
-    if (len <= 0) {
-      out += static_cast<char>(c);  // ASCII, or a byte that is no UTF-8
-      text.remove_prefix(1);
-      continue;
-    }
-    const int code = UnicodeToCp437(cp);
-    if (code >= 0) out += static_cast<char>(code);
-    text.remove_prefix(static_cast<std::size_t>(len));
-  }
-  return out;
-}
-
 }  // namespace nv

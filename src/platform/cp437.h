@@ -28,9 +28,4 @@ int UnicodeToCp437(char32_t cp);
 // surrogates included).
 int DecodeUtf8(std::string_view bytes, char32_t& cp);
 
-// UTF-8 text as CP437 bytes, the reverse of Cp437StringToUtf8: characters that
-// CP437 lacks are left out; a byte that is not part of a valid UTF-8 sequence
-// is taken as a CP437 byte already.
-std::string Utf8ToCp437(std::string_view text);
-
 }  // namespace nv

@@ -7,11 +7,16 @@
 namespace nv {
 namespace {
 
-TEST(Cp437Test, Utf8ToCp437ReversesCp437ToUtf8) {
-  std::string all;
-  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(Utf8ToCp437(Cp437StringToUtf8(all)), all);
-  EXPECT_EQ(Utf8ToCp437(Cp437StringToUtf8(std::string(1, '\0'))), " ");  // 00h shows as a blank
+// Every byte's glyph is one complete UTF-8 character that leads back to the
+// byte, so no two bytes look alike and none is drawn as more than one glyph.
+TEST(Cp437Test, EveryByteRoundTripsThroughItsGlyph) {
+  for (int c = 1; c < 256; ++c) {
+    const std::string glyph = Cp437StringToUtf8(std::string(1, static_cast<char>(c)));
+    char32_t cp = 0;
+    ASSERT_EQ(DecodeUtf8(glyph, cp), static_cast<int>(glyph.size())) << "byte " << c;
+    EXPECT_EQ(UnicodeToCp437(cp), c) << "byte " << c;
+  }
+  EXPECT_EQ(Cp437StringToUtf8(std::string(1, '\0')), " ");  // 00h shows as a blank
 }
 
 TEST(Cp437Test, UnicodeToCp437) {
@@ -22,12 +27,6 @@ TEST(Cp437Test, UnicodeToCp437) {
   EXPECT_EQ(UnicodeToCp437(U'\u00a0'), 0xFF);
   EXPECT_EQ(UnicodeToCp437(U'\u20ac'), -1);    // euro sign
   EXPECT_EQ(UnicodeToCp437(0x1F600), -1);
-}
-
-TEST(Cp437Test, Utf8ToCp437DropsWhatCp437LacksAndKeepsStrayBytes) {
-  EXPECT_EQ(Utf8ToCp437("a\xe2\x82\xac" "b"), "ab");
-  EXPECT_EQ(Utf8ToCp437("\x82\xc3" "a\xe2\x94"), "\x82\xc3" "a\xe2\x94");
-  EXPECT_EQ(Utf8ToCp437("\xc0\x80"), "\xc0\x80");
 }
 
 TEST(Cp437Test, DecodeUtf8TellsCompleteShortAndInvalid) {
