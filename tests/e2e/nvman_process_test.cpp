@@ -28,6 +28,14 @@ using test::TerminalProcess;
 using Stream = TerminalProcess::Stream;
 
 // Row 1 of the main screen: the three items from column 20, 20 columns apart.
+// A table case as a trace line: what stands first, then its environment and arguments.
+std::string CaseName(std::string name, const std::vector<std::string>& environment,
+                     const std::vector<std::string>& args) {
+  for (const std::string& e : environment) name += " " + e;
+  for (const std::string& a : args) name += " " + a;
+  return name;
+}
+
 std::string MenuBar() {
   std::string row(80, ' ');
   row.replace(19, 11, " Configure ");
@@ -629,10 +637,7 @@ TEST(NvmanProcessTest, TheLocaleChoosesTheGlyphs) {
       {"C.UTF-8", {}, {"--charset", "ascii"}, Charset::Ascii, U'='},
   };
   for (const Case& c : cases) {
-    std::string name = std::string("LANG=") + c.lang;
-    for (const std::string& e : c.environment) name += " " + e;
-    for (const std::string& a : c.args) name += " " + a;
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(CaseName(std::string("LANG=") + c.lang, c.environment, c.args));
     test::ScratchDir dir;
     GiveDataFiles(dir);
     TerminalProcess::Options o = In(dir, c.args);
@@ -677,10 +682,7 @@ TEST(NvmanProcessTest, RepGoesOnlyWhereTheTerminalRepeats) {
       {"rxvt-unicode-256color", {}, {}, false},
   };
   for (const Case& c : cases) {
-    std::string name = c.term;
-    for (const std::string& e : c.environment) name += " " + e;
-    for (const std::string& a : c.args) name += " " + a;
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(CaseName(c.term, c.environment, c.args));
     test::ScratchDir dir;
     GiveDataFiles(dir);
     TerminalProcess::Options o = In(dir, c.args);

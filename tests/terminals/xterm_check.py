@@ -152,25 +152,19 @@ def single_line(ch):
     name = unicodedata.name(ch, "")
     if not name.startswith("BOX DRAWINGS "):
         return "▒" if name.endswith(" SHADE") else ch
-    arms = set()
-    for w in name.split()[2:]:
-        if w == "HORIZONTAL":
-            arms |= {"LEFT", "RIGHT"}
-        elif w == "VERTICAL":
-            arms |= {"UP", "DOWN"}
-        elif w in ("UP", "DOWN", "LEFT", "RIGHT"):
-            arms.add(w)
+    arms = box_arms(name, 2)
     for cp in range(0x2500, 0x2580):
         c = chr(cp)
         n = unicodedata.name(c, "")
-        if n.startswith("BOX DRAWINGS LIGHT ") and "DASH" not in n and "ARC" not in n and single_arms(n) == arms:
+        if n.startswith("BOX DRAWINGS LIGHT ") and "DASH" not in n and "ARC" not in n and box_arms(n, 3) == arms:
             return c
     return ch
 
 
-def single_arms(name):
+def box_arms(name, skip):
+    """The directions a box character's name gives it, past its first words."""
     arms = set()
-    for w in name.split()[3:]:
+    for w in name.split()[skip:]:
         if w == "HORIZONTAL":
             arms |= {"LEFT", "RIGHT"}
         elif w == "VERTICAL":
