@@ -50,6 +50,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_child.h"
+
 namespace {
 
 constexpr int kQuietMs = 300;       // no output for this long: the first screen is drawn
@@ -149,13 +151,7 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs, Session
     return run;
   }
   if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    unsetenv("TMUX");
-    unsetenv("STY");
-    unsetenv("ESCDELAY");
+    nv::bench::SetChildEnvironment();
     if (chdir(dir.c_str()) != 0) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);

@@ -49,6 +49,7 @@
 #include "platform/scripted_keyboard.h"
 #include "posix/terminal.h"
 #include "platform/text_screen.h"
+#include "bench_child.h"
 #include "shell/run.h"
 
 namespace {
@@ -350,13 +351,7 @@ SessionRun RunSession(const std::string& nvman, const fs::path& dir, const fs::p
   }
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    unsetenv("TMUX");
-    unsetenv("STY");
-    unsetenv("ESCDELAY");
+    nv::bench::SetChildEnvironment();
     execv(nvman.c_str(), argv.data());
     _exit(127);
   }
