@@ -191,6 +191,11 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
       consoleCursor_ = std::max(0, n[0]);
       return;
     }
+    if (final == 'n' && n[0] == 6) {  // DECXCPR
+      ++queries_;
+      answers_ += "\x1b[?" + std::to_string(row_) + ";" + std::to_string(col_) + "R";
+      return;
+    }
     if (final != 'h' && final != 'l') return Error("unknown private sequence ?" + std::string(1, final));
     const bool on = final == 'h';
     for (int mode : n) {
@@ -227,6 +232,7 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
     }
     case 'J': {
       if (n[0] != 2) return Error("only ED 2 is expected");
+      repeatsSinceClear_ = 0;
       Cell blank = pen_;
       blank.ch = U' ';
       std::fill(cells_.begin(), cells_.end(), blank);
@@ -236,7 +242,12 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
     case 'b': {
       // REP: the character just printed, again, in the colours now in force.
       ++repeats_;
+      ++repeatsSinceClear_;
       if (!afterChar_) return Error("REP that does not follow a character");
+      if (!repeatsRep_) {
+        afterChar_ = false;
+        return;
+      }
       Cell cell = lastChar_;
       const Cell pen = pen_;
       cell.fg = pen.fg, cell.bg = pen.bg, cell.bold = pen.bold, cell.blink = pen.blink;
@@ -244,6 +255,11 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
       afterChar_ = false;
       return;
     }
+    case 'n':
+      if (n[0] != 6) return Error("unknown status report CSI " + std::string(params) + final);
+      ++queries_;
+      answers_ += "\x1b[" + std::to_string(row_) + ";" + std::to_string(col_) + "R";
+      return;
     default: Error("unknown control sequence CSI " + std::string(params) + final);
   }
 }

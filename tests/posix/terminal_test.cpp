@@ -31,8 +31,10 @@ using test::Pty;
 
 constexpr const char* kLeave = "\x1b[?1049l";
 
+// A terminal that is asked nothing (see the answering terminals below).
 TerminalOptions On(const Pty& pty) {
   TerminalOptions options;
+  options.answerWaitMs = 0;
   options.term = "xterm-256color";
   options.inFd = pty.Slave();
   options.outFd = pty.Slave();
