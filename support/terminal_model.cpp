@@ -76,7 +76,7 @@ void TerminalModel::Feed(std::string_view bytes) {
           state_ = State::Ground;
           if (row_ == 1) Error("reverse index at the top scrolls");
           row_ = std::max(1, row_ - 1);
-        } else if ((b == '(' || b == ')') && eightBit) {
+        } else if (b == '(' || b == ')') {
           designated_ = static_cast<char>(b);
           state_ = State::Designate;
         } else {
@@ -124,7 +124,7 @@ void TerminalModel::Feed(std::string_view bytes) {
       col_ = std::max(1, col_ - 1);
     } else if (b == '\a') {
       ++bells_;
-    } else if ((b == 0x0E || b == 0x0F) && charset_ == Charset::Vt100) {
+    } else if ((b == 0x0E || b == 0x0F) && (charset_ == Charset::Vt100 || g1Lines_)) {
       shifted_ = b == 0x0E;
     } else if (b < 0x20 || b == 0x7F) {
       Error("raw control byte " + Hex(b));

@@ -1,5 +1,7 @@
 #include "platform/terminal_probe.h"
 
+#include <algorithm>
+
 #include "platform/glyphs.h"
 
 namespace nv {
@@ -20,8 +22,16 @@ TerminalQuestions QuestionsFor(const TerminalFacts& facts, const TerminalChoices
   q.utf8 = !choices.charset && hint.charset != Charset::Cp437 && !facts.answers.decodesUtf8;
   const bool repeatable = now.charset == Charset::Utf8 || now.charset == Charset::Vt100 || now.charset == Charset::Ascii;
   const bool answered = facts.answers.repeats.has_value() && facts.answers.repeatsIn == now.charset;
+  // The hatch in UTF-8 holds bytes that are C1 controls to an 8-bit terminal
+  // (SPA and PU1 in E2 96 91): it goes only to a terminal known to decode
+  // UTF-8, after the answer about é where that is asked first.
+  const std::string& hatch = GlyphFor(kHatch, now.charset, now.letters).bytes;
+  const bool c1 = std::any_of(hatch.begin(), hatch.end(), [](char b) {
+    return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
+  });
+  const bool utf8Known = choices.charset.has_value() || facts.answers.decodesUtf8.value_or(false);
   if (choices.repeat == RepeatChoice::Ask && hint.repeat && repeatable && !facts.insideTmux && !facts.insideScreen &&
-      !answered) {
+      !answered && (!c1 || utf8Known)) {
     q.repeatIn = now.charset;
   }
   return q;

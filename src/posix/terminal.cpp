@@ -434,9 +434,10 @@ void Terminal::Impl::TakeOver() {
 // have come or answerWaitMs has passed, whichever is first: a terminal that
 // answers at once costs its answer's time only. Keys typed meanwhile are
 // decoded in their order; an answer that comes later is taken by the decoder
-// whenever it comes. Where an answer changes the charset, REP is asked once
-// more, of the glyph in the charset the screen will be sent in. Only a
-// terminal on the input can answer.
+// whenever it comes. A second round asks what the first one's answers left
+// open: REP of the hatch in UTF-8 once the terminal has shown it decodes
+// UTF-8, or in the charset an answer has changed to. Only a terminal on the
+// input can answer.
 void Terminal::Impl::AskTheTerminal() {
   if (!tty || answerWaitMs == 0) return;
   const std::int64_t deadline = NowMs() + answerWaitMs;

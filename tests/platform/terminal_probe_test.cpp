@@ -117,7 +117,12 @@ TEST(TerminalProbeTest, OnlyWhatIsOpenIsAsked) {
   };
   const TerminalChoices ask;
   const std::vector<Case> table = {
-      {"xterm", Facts("xterm-256color", "UTF-8"), ask, Charset::Utf8, true},
+      // The hatch in UTF-8 holds C1 bytes of 8-bit terminals: UTF-8 is asked first.
+      {"xterm", Facts("xterm-256color", "UTF-8"), ask, std::nullopt, true},
+      {"xterm, once UTF-8 is shown", Facts("xterm-256color", "UTF-8", Decodes(true)), ask, Charset::Utf8, false},
+      {"xterm, once 8-bit is shown", Facts("xterm-256color", "UTF-8", Decodes(false)), ask, Charset::Vt100, false},
+      {"xterm, UTF-8 by hand", Facts("xterm-256color", "UTF-8"), {Charset::Utf8, RepeatChoice::Ask}, Charset::Utf8,
+       false},
       {"xterm under LANG=C: the line-drawing hatch", Facts("xterm", kAsciiLocale), ask, Charset::Vt100, true},
       {"the Linux console: UTF-8 only", Facts("linux", kAsciiLocale), ask, std::nullopt, true},
       {"GNU screen: UTF-8 only", Facts("screen", "UTF-8"), ask, std::nullopt, true},
