@@ -310,6 +310,7 @@ struct Terminal::Impl {
   std::optional<int> TakeKey();
   void TakeOver();
   void AskTheTerminal();
+  void Follow();
   void Restore();
 
   void WatchSignals();
@@ -444,6 +445,7 @@ void Terminal::Impl::AskTheTerminal() {
   for (int round = 0; round < 2; ++round) {
     const TerminalQuestions questions = QuestionsFor(facts, choices);
     if (!questions.Any()) break;
+    Follow();  // the line-drawing set designated before its hatch is sent
     const Probe probe = ProbeFor(questions);
     for (int row : probe.rows) decoder->AwaitReport(row);
     Send(probe.bytes);
@@ -457,6 +459,11 @@ void Terminal::Impl::AskTheTerminal() {
     ReadAnswers(questions, reports, facts.answers);
     if (reports.size() < probe.rows.size()) break;  // not all answered in time: nothing more is asked
   }
+  Follow();
+}
+
+// The writer takes the profile the answers so far give.
+void Terminal::Impl::Follow() {
   const TerminalProfile answered = ChooseProfile(facts, choices);
   const TerminalProfile& now = writer.Profile();
   if (answered.charset != now.charset || answered.letters != now.letters || answered.repeat != now.repeat) {
