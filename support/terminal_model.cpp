@@ -71,6 +71,9 @@ void TerminalModel::Feed(std::string_view bytes) {
           ++sequences_;
           state_ = State::Ground;
           keypadApplication_ = b == '=';
+        } else if (b == 'W') {  // EPA: the end of a guarded area
+          ++sequences_;
+          state_ = State::Ground;
         } else if (b == 'M') {
           ++sequences_;
           state_ = State::Ground;
@@ -130,7 +133,13 @@ void TerminalModel::Feed(std::string_view bytes) {
       Error("raw control byte " + Hex(b));
     } else if (eightBit && b >= 0x80) {
       if (charset_ == Charset::Ascii) Error("byte " + Hex(b) + " above ASCII");
-      if (b < 0xA0) Error("C1 control byte " + Hex(b));
+      if (b < 0xA0) {
+        // Before the first frame only the questions to the terminal come,
+        // whose hatch in UTF-8 holds SPA and PU1: an 8-bit terminal takes
+        // them as controls (EPA, ESC W, ends the area SPA starts).
+        if (framed_) Error("C1 control byte " + Hex(b));
+        continue;
+      }
       if (shifted_) Error("letter " + Hex(b) + " sent with the line-drawing set shifted in");
       Print(b);
     } else if (charset_ != Charset::Utf8 || b < 0x80) {
@@ -233,6 +242,7 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
     case 'J': {
       if (n[0] != 2) return Error("only ED 2 is expected");
       repeatsSinceClear_ = 0;
+      framed_ = true;
       Cell blank = pen_;
       blank.ch = U' ';
       std::fill(cells_.begin(), cells_.end(), blank);

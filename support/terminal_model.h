@@ -93,6 +93,7 @@ class TerminalModel {
   int sequences_ = 0;
   int repeats_ = 0;
   int repeatsSinceClear_ = 0;
+  bool framed_ = false;  // an ED 2 came: the frames have begun
   bool shifted_ = false;
   bool g1Lines_ = false;
   bool repeatsRep_ = true;

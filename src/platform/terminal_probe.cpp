@@ -22,16 +22,8 @@ TerminalQuestions QuestionsFor(const TerminalFacts& facts, const TerminalChoices
   q.utf8 = !choices.charset && hint.charset != Charset::Cp437 && !facts.answers.decodesUtf8;
   const bool repeatable = now.charset == Charset::Utf8 || now.charset == Charset::Vt100 || now.charset == Charset::Ascii;
   const bool answered = facts.answers.repeats.has_value() && facts.answers.repeatsIn == now.charset;
-  // The hatch in UTF-8 holds bytes that are C1 controls to an 8-bit terminal
-  // (SPA and PU1 in E2 96 91): it goes only to a terminal known to decode
-  // UTF-8, after the answer about é where that is asked first.
-  const std::string& hatch = GlyphFor(kHatch, now.charset, now.letters).bytes;
-  const bool c1 = std::any_of(hatch.begin(), hatch.end(), [](char b) {
-    return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
-  });
-  const bool utf8Known = choices.charset.has_value() || facts.answers.decodesUtf8.value_or(false);
   if (choices.repeat == RepeatChoice::Ask && hint.repeat && repeatable && !facts.insideTmux && !facts.insideScreen &&
-      !answered && (!c1 || utf8Known)) {
+      !answered) {
     q.repeatIn = now.charset;
   }
   return q;
@@ -39,21 +31,29 @@ TerminalQuestions QuestionsFor(const TerminalFacts& facts, const TerminalChoices
 
 Probe ProbeFor(const TerminalQuestions& questions) {
   Probe probe;
-  if (questions.repeatIn) {
-    const Glyph& hatch = GlyphFor(kHatch, *questions.repeatIn);
-    probe.bytes += "\x1b[" + std::to_string(kRepeatRow) + "H";
-    if (hatch.shift == Shift::Lines) {
-      probe.bytes += "\x0e" + hatch.bytes + "\x1b[" + std::to_string(kRepeatCount) + "b\x0f";
-    } else {
-      probe.bytes += hatch.bytes + "\x1b[" + std::to_string(kRepeatCount) + "b";
-    }
-    probe.bytes += "\x1b[6n";
-    probe.rows.push_back(kRepeatRow);
-  }
   if (questions.utf8) {
     // é: in an 8-bit codeset its two bytes are two harmless letters (Ã©).
     probe.bytes += "\x1b[" + std::to_string(kUtf8Row) + "H\xc3\xa9\x1b[6n";
     probe.rows.push_back(kUtf8Row);
+  }
+  if (questions.repeatIn) {
+    const Glyph& hatch = GlyphFor(kHatch, *questions.repeatIn);
+    const std::string rep = "\x1b[" + std::to_string(kRepeatCount) + "b";
+    probe.bytes += "\x1b[" + std::to_string(kRepeatRow) + "H";
+    if (hatch.shift == Shift::Lines) {
+      probe.bytes += "\x0e" + hatch.bytes + rep + "\x0f";
+    } else {
+      probe.bytes += hatch.bytes + rep;
+    }
+    // The hatch in UTF-8 (E2 96 91) holds SPA and PU1, C1 controls to an
+    // 8-bit terminal: EPA (ESC W) ends the guarded area SPA would start
+    // there. A terminal that decodes UTF-8 has nothing guarded to end.
+    const bool c1 = std::any_of(hatch.bytes.begin(), hatch.bytes.end(), [](char b) {
+      return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
+    });
+    if (c1) probe.bytes += "\x1bW";
+    probe.bytes += "\x1b[6n";
+    probe.rows.push_back(kRepeatRow);
   }
   return probe;
 }

@@ -32,8 +32,8 @@ struct TerminalQuestions {
 // answers so far tell: REP only where the TERM profile does not know it to
 // be absent, the command line leaves it to the terminal and the charset
 // could repeat; UTF-8 only where the charset is not chosen by hand or raw
-// CP437. The hatch in UTF-8 is sent only to a terminal known to decode it:
-// where that is still to be asked, REP waits for the next round.
+// CP437. Both go in one write; where an answer changes the charset, REP is
+// asked again of the hatch in the new one.
 TerminalQuestions QuestionsFor(const TerminalFacts& facts, const TerminalChoices& choices);
 
 // The bytes that ask the questions, to be sent after ScreenWriter::Begin (the

@@ -309,8 +309,8 @@ struct Terminal::Impl {
   // The next decoded key, reading what input is there without waiting.
   std::optional<int> TakeKey();
   void TakeOver();
-  void AskTheTerminal();
-  void Follow();
+  void AskTheTerminal(std::string begin);
+  std::string Follow();
   void Restore();
 
   void WatchSignals();
@@ -426,8 +426,7 @@ void Terminal::Impl::TakeOver() {
   if (tty) ApplyRawMode();
   active = true;
   giveBack.inside.store(true);  // taken over from inside a key read
-  Send(writer.Begin());
-  AskTheTerminal();
+  AskTheTerminal(writer.Begin());
   CheckSize();
 }
 
@@ -435,20 +434,21 @@ void Terminal::Impl::TakeOver() {
 // have come or answerWaitMs has passed, whichever is first: a terminal that
 // answers at once costs its answer's time only. Keys typed meanwhile are
 // decoded in their order; an answer that comes later is taken by the decoder
-// whenever it comes. A second round asks what the first one's answers left
-// open: REP of the hatch in UTF-8 once the terminal has shown it decodes
-// UTF-8, or in the charset an answer has changed to. Only a terminal on the
-// input can answer.
-void Terminal::Impl::AskTheTerminal() {
-  if (!tty || answerWaitMs == 0) return;
+// whenever it comes. Where an answer changes the charset, a second round
+// asks REP of the hatch in the new one. Only a terminal on the input can
+// answer.
+void Terminal::Impl::AskTheTerminal(std::string begin) {
+  if (!tty || answerWaitMs == 0) return Send(begin);
   const std::int64_t deadline = NowMs() + answerWaitMs;
   for (int round = 0; round < 2; ++round) {
     const TerminalQuestions questions = QuestionsFor(facts, choices);
     if (!questions.Any()) break;
-    Follow();  // the line-drawing set designated before its hatch is sent
+    // Taking the terminal over and the first questions go in one write; a
+    // change of charset goes before the hatch in that charset.
+    const std::string follow = Follow();
     const Probe probe = ProbeFor(questions);
     for (int row : probe.rows) decoder->AwaitReport(row);
-    Send(probe.bytes);
+    Send(std::exchange(begin, "") + follow + probe.bytes);
     std::vector<CursorReport> reports;
     for (std::int64_t now = NowMs(); reports.size() < probe.rows.size() && now < deadline; now = NowMs()) {
       Wait(static_cast<int>(deadline - now));
@@ -459,16 +459,17 @@ void Terminal::Impl::AskTheTerminal() {
     ReadAnswers(questions, reports, facts.answers);
     if (reports.size() < probe.rows.size()) break;  // not all answered in time: nothing more is asked
   }
-  Follow();
+  // begin: where nothing was asked.
+  if (const std::string rest = begin + Follow(); !rest.empty()) Send(rest);
 }
 
-// The writer takes the profile the answers so far give.
-void Terminal::Impl::Follow() {
+// The writer takes the profile the answers so far give; the bytes that tell
+// the terminal.
+std::string Terminal::Impl::Follow() {
   const TerminalProfile answered = ChooseProfile(facts, choices);
   const TerminalProfile& now = writer.Profile();
-  if (answered.charset != now.charset || answered.letters != now.letters || answered.repeat != now.repeat) {
-    Send(writer.Retarget(answered));
-  }
+  if (answered.charset == now.charset && answered.letters == now.letters && answered.repeat == now.repeat) return "";
+  return writer.Retarget(answered);
 }
 
 // Stop, continue, resize and broken-pipe signals are blocked and arrive on a

@@ -117,12 +117,8 @@ TEST(TerminalProbeTest, OnlyWhatIsOpenIsAsked) {
   };
   const TerminalChoices ask;
   const std::vector<Case> table = {
-      // The hatch in UTF-8 holds C1 bytes of 8-bit terminals: UTF-8 is asked first.
-      {"xterm", Facts("xterm-256color", "UTF-8"), ask, std::nullopt, true},
-      {"xterm, once UTF-8 is shown", Facts("xterm-256color", "UTF-8", Decodes(true)), ask, Charset::Utf8, false},
+      {"xterm", Facts("xterm-256color", "UTF-8"), ask, Charset::Utf8, true},
       {"xterm, once 8-bit is shown", Facts("xterm-256color", "UTF-8", Decodes(false)), ask, Charset::Vt100, false},
-      {"xterm, UTF-8 by hand", Facts("xterm-256color", "UTF-8"), {Charset::Utf8, RepeatChoice::Ask}, Charset::Utf8,
-       false},
       {"xterm under LANG=C: the line-drawing hatch", Facts("xterm", kAsciiLocale), ask, Charset::Vt100, true},
       {"the Linux console: UTF-8 only", Facts("linux", kAsciiLocale), ask, std::nullopt, true},
       {"GNU screen: UTF-8 only", Facts("screen", "UTF-8"), ask, std::nullopt, true},
@@ -165,6 +161,9 @@ TEST(TerminalProbeTest, ATerminalsAnswersTellWhatItIs) {
       {"urxvt or mosh in UTF-8", Charset::Utf8, false, Charset::Utf8, false, true},
       {"an 8-bit xterm", Charset::Vt100, true, Charset::Vt100, true, false},
       {"an 8-bit terminal without REP", Charset::Vt100, false, Charset::Vt100, false, false},
+      // The hatch in UTF-8 to an 8-bit terminal: SPA and PU1 do nothing there
+      // (EPA follows); the answer about REP is of no use, é tells why.
+      {"an 8-bit terminal asked in UTF-8", Charset::Vt100, true, Charset::Utf8, true, false},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);

@@ -457,13 +457,13 @@ TEST(TerminalTest, TheTerminalIsAskedBeforeTheFirstFrame) {
     const char* codeset;  // the locale's
     bool rep;             // REP in the first frame
     Charset sent;         // the charset the frame comes in
-    int queries;          // UTF-8 is asked first where the hatch would be sent in it
+    int queries;          // a second round asks REP in the charset an answer changed to
   };
   const std::vector<Case> table = {
       {"a repeating terminal", Charset::Utf8, true, Answers::AtOnce, "UTF-8", true, Charset::Utf8, 2},
       {"a terminal that ignores REP", Charset::Utf8, false, Answers::AtOnce, "UTF-8", false, Charset::Utf8, 2},
-      {"a repeating terminal answering late", Charset::Utf8, true, Answers::Late, "UTF-8", false, Charset::Utf8, 1},
-      {"a terminal that never answers", Charset::Utf8, true, Answers::Never, "UTF-8", false, Charset::Utf8, 1},
+      {"a repeating terminal answering late", Charset::Utf8, true, Answers::Late, "UTF-8", false, Charset::Utf8, 2},
+      {"a terminal that never answers", Charset::Utf8, true, Answers::Never, "UTF-8", false, Charset::Utf8, 2},
       {"a UTF-8 terminal under LANG=C", Charset::Utf8, true, Answers::AtOnce, "ANSI_X3.4-1968", true, Charset::Utf8,
        3},
       {"a UTF-8 terminal under LANG=C, ignoring REP", Charset::Utf8, false, Answers::AtOnce, "ANSI_X3.4-1968", false,
@@ -471,7 +471,7 @@ TEST(TerminalTest, TheTerminalIsAskedBeforeTheFirstFrame) {
       {"a silent terminal under LANG=C", Charset::Utf8, true, Answers::Never, "ANSI_X3.4-1968", false, Charset::Vt100,
        2},
       {"an 8-bit terminal under a UTF-8 locale", Charset::Vt100, true, Answers::AtOnce, "UTF-8", true, Charset::Vt100,
-       2},
+       3},
       {"an 8-bit terminal under LANG=C", Charset::Vt100, false, Answers::AtOnce, "ANSI_X3.4-1968", false,
        Charset::Vt100, 2},
   };
