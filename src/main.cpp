@@ -15,7 +15,9 @@
 
 #include "builtin_help.h"
 #include "config/control_file.h"
+#include "platform/glyphs.h"
 #include "platform/printable.h"
+#include "platform/screen_writer.h"
 #include "platform/text_screen.h"
 #include "posix/directory_file_system.h"
 #include "posix/edit_lock.h"
@@ -131,6 +133,20 @@ void HoldClosedStandardStreams() {
   }
 }
 
+// The charset of the terminal on fd, as a session there would send the
+// screen in it; none when fd is no terminal.
+std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& command) {
+  if (isatty(fd) == 0) return std::nullopt;
+  nv::TerminalFacts facts;
+  const char* term = std::getenv("TERM");
+  facts.term = term != nullptr ? term : "";
+  facts.codeset = nv::LocaleCodeset();
+  facts.insideTmux = std::getenv("TMUX") != nullptr;
+  facts.insideScreen = std::getenv("STY") != nullptr;
+  const nv::TerminalProfile profile = nv::ChooseProfile(facts, {command.charset, command.repeat});
+  return nv::CharsetChoice{profile.charset, profile.letters};
+}
+
 // --list, --get, --set and --check: no terminal; --set takes the lock as a
 // session does.
 int RunScripting(const nv::CommandLine& command) {
@@ -145,6 +161,10 @@ int RunScripting(const nv::CommandLine& command) {
   request.name = command.get.value_or("");
   request.sets = command.sets;
   request.print = command.print;
+  // What a terminal on standard output or error is shown as a person reads it.
+  request.terminal = TerminalCharset(STDOUT_FILENO, command);
+  const std::optional<nv::CharsetChoice> errTerminal = TerminalCharset(STDERR_FILENO, command);
+  request.utf8Messages = !errTerminal || errTerminal->charset == nv::Charset::Utf8;
   nv::DirectoryFileSystem files(command.directory);
   std::optional<nv::EditLock> lock;
   const nv::WriteGuard guard = [&](std::ostream& err) {

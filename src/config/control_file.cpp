@@ -155,15 +155,17 @@ void ReadControlFile(FileSystem& files, SettingsRecord& record) {
   ParseControlFile(files.ReadFile(kControlFileName), record);
 }
 
-void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin) {
+void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin,
+                           std::string* kept) {
   try {
-    const std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
+    std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
     LeftOutFinder finder(kReportedLines);
     ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
     finder.Finish();
     origin.read = true;
     origin.leftOut = std::move(finder.Lines());
     origin.moreLeftOut = finder.Count() - origin.leftOut.size();
+    if (kept) *kept = std::move(contents);
   } catch (const std::bad_alloc&) {
     // A file too large for the memory the program may have is an error of that file.
     throw FileError(files.NameOnDisk(kControlFileName), "could not be read (" + std::string(std::strerror(ENOMEM)) + ")",

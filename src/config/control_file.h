@@ -86,9 +86,10 @@ struct ControlFileOrigin {
 };
 
 // ReadControlFile, noting in origin the file's stamp and the lines a Save
-// leaves out. A file that does not fit into the memory the program may use is
-// a FileError of the file.
-void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin);
+// leaves out, and keeping its bytes in contents when given. A file that does
+// not fit into the memory the program may use is a FileError of the file.
+void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin,
+                           std::string* contents = nullptr);
 
 // The lines of the file in the order the writer lays them out.
 struct WrittenLine {

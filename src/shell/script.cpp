@@ -25,20 +25,22 @@ namespace {
 
 // ---- output ----
 
-// A JSON string of CP437 bytes: their characters as Unicode, escaped.
-std::string JsonString(std::string_view bytes) {
+// A JSON string of CP437 bytes: their characters as Unicode, escaped; with
+// asciiOnly every character beyond ASCII as \u too, for a terminal that
+// shows no UTF-8.
+std::string JsonString(std::string_view bytes, bool asciiOnly = false) {
   std::string out = "\"";
-  for (const char c : Cp437StringToUtf8(std::string(bytes))) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (const char byte : bytes) {
+    const char32_t u = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    if (u == '"' || u == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7F) {
+      out += static_cast<char>(u);
+    } else if (u < 0x20 || u == 0x7F || (asciiOnly && u > 0x7F)) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(u));
       out += escaped;
     } else {
-      out += c;
+      out += Cp437ToUtf8(static_cast<std::uint8_t>(byte));
     }
   }
   return out + "\"";
@@ -57,7 +59,19 @@ std::string JsonKind(ScriptKind kind) {
   return "";
 }
 
-std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int16_t mailer) {
+// How values reach standard output: as their bytes, or as the terminal there
+// shows them.
+struct Shown {
+  std::optional<CharsetChoice> terminal;
+  std::string Value(std::string_view bytes) const {
+    return terminal ? ShownOnTerminal(bytes, *terminal) : std::string(bytes);
+  }
+  std::string Json(std::string_view bytes) const {
+    return JsonString(bytes, terminal && terminal->charset != Charset::Utf8);
+  }
+};
+
+std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int16_t mailer, const Shown& shown) {
   std::string out = "{\"name\": " + JsonString(s.name) + ", \"keyword\": " + JsonString(s.keyword) + ", \"kind\": \"" +
                     JsonKind(s.kind) + "\"";
   const bool held = s.row && BelongsToMailer(*s.row, mailer);
@@ -84,27 +98,31 @@ std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int
   if (const std::size_t width = WidthOf(s)) {
     out += ", \"width\": " + std::to_string(width) + ", \"characters\": " + JsonString(CharactersOf(s));
   }
+  // A keyword line without a value is set, and empty: "bare" tells it from
+  // a value, "value" null from a setting that is not set.
+  if (value.bare) out += ", \"bare\": true";
   out += ", \"value\": ";
   if (!value.present) {
     out += "null";
   } else if (s.kind == ScriptKind::Packers) {
     out += "[";
-    for (std::size_t i = 0; i < value.lines.size(); ++i) out += (i > 0 ? ", " : "") + JsonString(value.lines[i]);
+    for (std::size_t i = 0; i < value.lines.size(); ++i) out += (i > 0 ? ", " : "") + shown.Json(value.lines[i]);
     out += "]";
   } else {
-    out += JsonString(value.lines.front());
+    out += shown.Json(value.lines.front());
   }
   return out + "}";
 }
 
-std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses, bool json) {
+std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses, bool json, const Shown& shown) {
   const std::vector<NamedSetting>& settings = NamedSettings();
   std::string out;
   if (json) {
     const std::optional<std::string> mailer = MailerName(loaded.mailer);
     out += "{\n  \"mailer\": " + (mailer ? JsonString(*mailer) : std::string("null")) + ",\n  \"settings\": [\n";
     for (std::size_t i = 0; i < settings.size(); ++i) {
-      out += "    " + JsonSetting(settings[i], ValueAsSaved(settings[i], loaded.settings, addresses), loaded.mailer) +
+      out += "    " +
+             JsonSetting(settings[i], ValueAsSaved(settings[i], loaded.settings, addresses), loaded.mailer, shown) +
              (i + 1 < settings.size() ? ",\n" : "\n");
     }
     return out + "  ]\n}\n";
@@ -116,14 +134,14 @@ std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses,
   }
   for (const NamedSetting& s : settings) {
     const SavedValue value = ValueAsSaved(s, loaded.settings, addresses);
-    std::string shown = "(not set)";
+    std::string text = "(not set)";
     if (value.present) {
       // The packers as --set Packers= takes them: parted by commas.
-      shown.clear();
-      for (std::size_t i = 0; i < value.lines.size(); ++i) shown += (i > 0 ? "," : "") + value.lines[i];
+      text.clear();
+      for (std::size_t i = 0; i < value.lines.size(); ++i) text += (i > 0 ? "," : "") + shown.Value(value.lines[i]);
     }
     std::string line = s.name + std::string(nameWidth + 2 - s.name.size(), ' ') + s.keyword +
-                       std::string(keywordWidth + 2 - s.keyword.size(), ' ') + shown;
+                       std::string(keywordWidth + 2 - s.keyword.size(), ' ') + text;
     out += std::string(TrimRight(line)) + "\n";
   }
   return out;
@@ -131,14 +149,21 @@ std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses,
 
 // ---- the requests ----
 
+// A message that quotes what was typed, made safe for standard error.
+struct Messages {
+  std::ostream& err;
+  bool utf8;
+  void Tell(const std::string& text) const { err << PrintableUtf8("nvman: " + text, utf8) << "\n"; }
+};
+
 std::string UnknownName(const std::string& option, std::string_view name) {
-  return "nvman: " + option + " '" + Printable(name) + "': no setting of that name; the settings are " +
-         SettingNames() + " (in any letter case, without blanks, or their keywords)\n";
+  return option + " '" + std::string(name) + "': no setting of that name; the settings are " + SettingNames() +
+         " (in any letter case, without blanks, or their keywords)";
 }
 
 int Missing(std::ostream& err, const std::filesystem::path& directory) {
   err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
-  return 1;
+  return kScriptFileError;
 }
 
 struct NamedSet {
@@ -146,37 +171,75 @@ struct NamedSet {
   SetArgument argument;
 };
 
-int RunSets(const std::vector<NamedSet>& sets, bool print, FileSystem& files, std::ostream& out, std::ostream& err,
-            const std::filesystem::path& directory) {
-  SessionFiles loaded = LoadSessionFiles(files);
-  if (!loaded.hasBbsConfig) return Missing(err, directory);
-  // Every change is tried, in order, before anything is written: one refused
-  // value writes nothing, and every refused one is told.
-  bool refused = false;
+// The --set arguments as typed: each one read, its name looked up. Every one
+// that is wrong is told; false when there was one.
+bool ReadSets(const std::vector<std::string>& typed, std::vector<NamedSet>& sets, const Messages& tell) {
+  bool fine = true;
+  for (const std::string& word : typed) {
+    std::string error;
+    const std::optional<SetArgument> argument = ParseSetArgument(word, error);
+    if (!argument) {
+      tell.Tell(error + kUsageHint);
+      fine = false;
+    } else if (const NamedSetting* setting = FindSetting(argument->name)) {
+      sets.push_back({setting, *argument});
+    } else {
+      tell.Tell(UnknownName("--set", argument->name));
+      fine = false;
+    }
+  }
+  return fine;
+}
+
+// The changes tried, in order, each on what the ones before made, before
+// anything is written: every refused one is told. True when all were made.
+bool TrySets(SessionFiles& loaded, const std::vector<NamedSet>& sets, const std::string& option,
+             const Messages& tell) {
+  bool fine = true;
   for (const NamedSet& set : sets) {
     const std::string why = ApplySet(loaded.settings, loaded.mailer, *set.setting, set.argument.op, set.argument.value);
     if (!why.empty()) {
-      err << "nvman: --set " << set.setting->name << ": " << why << "\n";
-      refused = true;
+      tell.Tell(option + " " + set.setting->name + ": " + why);
+      fine = false;
     }
   }
-  if (refused) {
-    err << "nvman: nothing was saved\n";
-    return 2;
+  return fine;
+}
+
+int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+            const std::filesystem::path& directory, const WriteGuard& guard) {
+  std::vector<NamedSet> sets;
+  const bool named = ReadSets(request.sets, sets, tell);
+  // Nothing is written after a usage error: the lock is taken only for a
+  // command that may write.
+  if (named && !request.print && guard) {
+    if (const int status = guard(tell.err)) return status;
   }
-  if (print) return PrintSaveOf(files, loaded, out, err);
-  err << SaveSettings(files, loaded.settings, loaded.controlFile);
-  return 0;
+  SessionFiles loaded = LoadSessionFiles(files);
+  if (!loaded.hasBbsConfig) return Missing(tell.err, directory);
+  if (!TrySets(loaded, sets, "--set", tell) || !named) {
+    tell.Tell("nothing was saved");
+    return kScriptRefused;
+  }
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err);
+  tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
+  return kScriptDone;
 }
 
 int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
         const std::filesystem::path& directory, const WriteGuard& guard) {
   using Action = ScriptRequest::Action;
+  const Messages tell{err, request.utf8Messages};
+  const Shown shown{request.terminal};
   switch (request.action) {
     case Action::Check: {
-      const CheckOutcome outcome = CheckControlFile(files, directory);
-      if (const int status = WriteOutput(out, err, outcome.findings)) return status;
-      return outcome.Clean() ? 0 : 1;
+      LoadOptions options;
+      options.keepControlFileText = true;
+      const SessionFiles loaded = LoadSessionFiles(files, options);
+      if (!loaded.hasBbsConfig) return Missing(err, directory);
+      const CheckOutcome outcome = CheckControlFile(files, loaded);
+      err << outcome.findings;
+      return outcome.Clean() ? kScriptDone : kScriptNo;
     }
     case Action::List:
     case Action::Get: {
@@ -184,8 +247,8 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
       if (request.action == Action::Get) {
         wanted = FindSetting(request.name);
         if (!wanted) {
-          err << UnknownName("--get", request.name);
-          return 2;
+          tell.Tell(UnknownName("--get", request.name));
+          return kScriptRefused;
         }
       }
       const SessionFiles loaded = LoadSessionFiles(files);
@@ -193,36 +256,16 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
       // The NODE line's addresses as a Save would write them now.
       NodeAddresses addresses;
       if (!wanted || wanted->kind == ScriptKind::Node) ReadBbsConfig(files, addresses);
-      if (!wanted) return WriteOutput(out, err, ListText(loaded, addresses, request.json));
+      if (!wanted) return WriteOutput(out, err, ListText(loaded, addresses, request.json, shown));
       const SavedValue value = ValueAsSaved(*wanted, loaded.settings, addresses);
-      if (!value.present) return 1;
+      if (!value.present) return kScriptNo;
       std::string text;
-      for (const std::string& line : value.lines) text += line + "\n";
+      for (const std::string& line : value.lines) text += shown.Value(line) + "\n";
       return WriteOutput(out, err, text);
     }
-    case Action::Set: {
-      std::vector<NamedSet> sets;
-      for (const std::string& typed : request.sets) {
-        std::string error;
-        const std::optional<SetArgument> argument = ParseSetArgument(typed, error);
-        if (!argument) {
-          err << "nvman: " << error << kUsageHint << "\n";
-          return 2;
-        }
-        const NamedSetting* setting = FindSetting(argument->name);
-        if (!setting) {
-          err << UnknownName("--set", argument->name);
-          return 2;
-        }
-        sets.push_back({setting, *argument});
-      }
-      if (!request.print && guard) {
-        if (const int status = guard(err)) return status;
-      }
-      return RunSets(sets, request.print, files, out, err, directory);
-    }
+    case Action::Set: return RunSets(request, files, out, tell, directory, guard);
   }
-  return 2;
+  return kScriptRefused;
 }
 
 }  // namespace

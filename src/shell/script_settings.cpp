@@ -9,7 +9,7 @@
 #include "config/text_field.h"
 #include "editors/value_editor.h"
 #include "fields/field_entry.h"
-#include "platform/printable.h"
+#include "platform/cp437.h"
 
 namespace nv {
 namespace {
@@ -64,15 +64,20 @@ std::vector<NamedSetting> BuildNamedSettings() {
   return out;
 }
 
-// A text with its line, for the messages: as printable text.
-std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
+// A typed text quoted for a message, as it was typed: whoever writes the
+// message out makes it printable.
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // Why a typed text is refused by a field of these characters and this width;
-// empty when the field takes it.
+// empty when the field takes it. A character beyond ASCII is named whole, as
+// it was typed (UTF-8), not by its first byte.
 std::string TypingRefusal(std::string_view text, std::string_view characters, std::size_t width) {
-  for (char c : text) {
-    if (characters.find(c) == std::string_view::npos) {
-      return Quoted(std::string_view(&c, 1)) + " cannot be typed there: it takes " + DescribeCharacters(characters);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (characters.find(text[i]) == std::string_view::npos) {
+      char32_t cp = 0;
+      const int length = DecodeUtf8(text.substr(i), cp);
+      const std::string_view typed = text.substr(i, length > 1 ? static_cast<std::size_t>(length) : 1);
+      return Quoted(typed) + " cannot be typed there: it takes " + DescribeCharacters(characters);
     }
   }
   if (text.size() > width) {
@@ -214,6 +219,7 @@ SavedValue ValueAsSaved(const NamedSetting& s, const SettingsRecord& r, const No
   auto behindKeyword = [&v, &s](const TextField& field) {
     v.present = field.IsSet();
     if (v.present) v.lines.emplace_back(TrimRight(field.ValueArea(s.keyword.size())));
+    v.bare = v.present && v.lines.front().empty();
   };
   switch (s.kind) {
     case ScriptKind::Node: {

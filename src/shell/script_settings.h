@@ -50,6 +50,7 @@ std::string SettingNames();
 // packers, the addresses for Node). Not present: the line is not written.
 struct SavedValue {
   bool present = false;
+  bool bare = false;  // a keyword line without a value: present, one empty line
   std::vector<std::string> lines;
 };
 SavedValue ValueAsSaved(const NamedSetting& setting, const SettingsRecord& record, const NodeAddresses& addresses);

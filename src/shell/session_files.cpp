@@ -20,7 +20,10 @@ SessionFiles LoadSessionFiles(FileSystem& files, const LoadOptions& options) {
     WriteMailerChoice(files, loaded.mailer);
   }
 
-  if (files.Exists("NORVA.CTL")) ReadControlFileNoting(files, loaded.settings, loaded.controlFile);
+  if (files.Exists("NORVA.CTL")) {
+    ReadControlFileNoting(files, loaded.settings, loaded.controlFile,
+                          options.keepControlFileText ? &loaded.controlFileText : nullptr);
+  }
   return loaded;
 }
 

@@ -18,6 +18,8 @@ struct LoadOptions {
   // A missing NVM.CFG is made for Front Door, as a session's start does; a
   // dry run makes no file.
   bool makeMissingMailerFile = false;
+  // The control file's bytes are kept, for what looks at its lines.
+  bool keepControlFileText = false;
 };
 
 // What the start read, in the order it reads it.
@@ -33,6 +35,8 @@ struct SessionFiles {
   // The control file as read: whether it was there, its stamp and the lines a
   // Save leaves out, for what the Save says and how it keeps the backup.
   ControlFileOrigin controlFile;
+  // With keepControlFileText: the control file's bytes as read.
+  std::string controlFileText;
 };
 
 // Reads the files as a session's start does: whether QUICKCFG.DAT is there,

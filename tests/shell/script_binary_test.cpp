@@ -63,13 +63,13 @@ TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
   };
   const Case cases[] = {
       {{"--get", "LogPath"}, 0, "C:\\LOG\n", ""},
-      {{"--get", "DupPath"}, 1, "", ""},
+      {{"--get", "DupPath"}, 3, "", ""},
       {{"--get", "Dup"}, 2, "", "nvman: --get 'Dup': no setting of that name; the settings are Node, Lock,"},
       {{"--set", "PointNet=99999"}, 2, "", "nvman: --set PointNet: '99999' lies outside 0 to 32767\n"},
       {{"--set", "Path=1"}, 2, "", "nvman: --set 'Path': no setting of that name"},
       {{"--set", "LogPath"}, 2, "", "nvman: option '--set' takes NAME=VALUE, not 'LogPath'; nvman --help lists"},
       {{"--get", "LogPath", "M"}, 2, "", "nvman: 'M': --list, --get, --set and --check take no other words"},
-      {{"--check"}, 1, "nvman: a Save writes the header line first", ""},
+      {{"--check"}, 3, "", "nvman: a Save writes the header line first"},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;
