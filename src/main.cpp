@@ -15,6 +15,7 @@
 
 #include "builtin_help.h"
 #include "config/control_file.h"
+#include "platform/file_system.h"
 #include "platform/glyphs.h"
 #include "platform/printable.h"
 #include "platform/screen_writer.h"
@@ -147,8 +148,30 @@ std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& 
   return nv::CharsetChoice{profile.charset, profile.letters};
 }
 
-// --list, --get, --set and --check: no terminal; --set takes the lock as a
-// session does.
+// The text of the file --apply names ("-": standard input), read whole and
+// no larger than the files of the data directory may be; 0, or 1 after
+// telling why it could not be read.
+int ReadApplyFile(const std::string& name, std::string& text) {
+  const int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int reason = fd < 0 ? errno : 0;
+  char buffer[65536];
+  while (reason == 0) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) reason = errno;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > nv::kMaxFileSize) reason = EFBIG;
+  }
+  if (fd > STDERR_FILENO) close(fd);
+  if (reason == 0) return 0;
+  std::cerr << "nvman: " << (name == "-" ? std::string("standard input") : "'" + nv::Printable(name) + "'")
+            << " could not be read (" << std::strerror(reason) << ")\n";
+  return 1;
+}
+
+// --list, --get, --set, --apply and --check: no terminal; --set and --apply
+// take the lock as a session does.
 int RunScripting(const nv::CommandLine& command) {
   HoldClosedStandardStreams();
   nv::ScriptRequest request;
@@ -156,7 +179,12 @@ int RunScripting(const nv::CommandLine& command) {
   request.action = command.check           ? Action::Check
                    : command.get           ? Action::Get
                    : !command.sets.empty() ? Action::Set
+                   : command.apply         ? Action::Apply
                                            : Action::List;
+  if (command.apply) {
+    request.applyName = *command.apply;
+    if (const int status = ReadApplyFile(*command.apply, request.applyText)) return status;
+  }
   request.json = command.json;
   request.name = command.get.value_or("");
   request.sets = command.sets;

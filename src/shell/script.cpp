@@ -12,6 +12,7 @@
 #include "config/text_field.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "platform/json.h"
 #include "platform/printable.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
@@ -206,6 +207,104 @@ bool TrySets(SessionFiles& loaded, const std::vector<NamedSet>& sets, const std:
   return fine;
 }
 
+// One setting a file for --apply names, with its value as given.
+struct GivenSetting {
+  const NamedSetting* setting;
+  SavedValue value;
+};
+
+// The value of one entry of "settings": null, a string, or (the packers) a
+// list of strings; "bare": true a keyword line without a value.
+bool ReadGivenValue(const JsonValue& entry, SavedValue& value) {
+  const JsonValue* bare = entry.Member("bare");
+  if (bare && bare->kind == JsonValue::Kind::True) {
+    value = {true, true, {""}};
+    return true;
+  }
+  const JsonValue* given = entry.Member("value");
+  if (!given || given->kind == JsonValue::Kind::Null) return true;
+  value.present = true;
+  if (given->kind == JsonValue::Kind::String) {
+    value.lines.push_back(given->text);
+    return true;
+  }
+  if (given->kind != JsonValue::Kind::Array) return false;
+  for (const JsonValue& item : given->items) {
+    if (item.kind != JsonValue::Kind::String) return false;
+    value.lines.push_back(item.text);
+  }
+  return true;
+}
+
+// The settings a file in the form --list --json writes names, in its order;
+// Node, which QUICKCFG.DAT gives, is passed over. Every mistake is told;
+// false when there was one.
+bool ReadApplyFile(const ScriptRequest& request, std::vector<GivenSetting>& given, const Messages& tell) {
+  const std::string option = "--apply " + request.applyName;
+  std::string error;
+  const std::optional<JsonValue> root = ReadJson(request.applyText, error);
+  if (!root) {
+    tell.Tell(option + ": no JSON: " + error);
+    return false;
+  }
+  const JsonValue* settings = root->Member("settings");
+  if (!settings || settings->kind != JsonValue::Kind::Array) {
+    tell.Tell(option + ": no \"settings\" list, as --list --json writes it");
+    return false;
+  }
+  bool fine = true;
+  for (std::size_t i = 0; i < settings->items.size(); ++i) {
+    const JsonValue& entry = settings->items[i];
+    const JsonValue* name = entry.Member("name");
+    if (!name) name = entry.Member("keyword");
+    if (!name || name->kind != JsonValue::Kind::String) {
+      tell.Tell(option + ": setting " + std::to_string(i + 1) + " has no \"name\"");
+      fine = false;
+      continue;
+    }
+    const NamedSetting* setting = FindSetting(name->text);
+    if (!setting) {
+      tell.Tell(UnknownName(option + ":", name->text));
+      fine = false;
+      continue;
+    }
+    GivenSetting one{setting, {}};
+    if (!ReadGivenValue(entry, one.value)) {
+      tell.Tell(option + ": " + setting->name + ": its \"value\" is no string, list of strings or null");
+      fine = false;
+      continue;
+    }
+    if (setting->kind != ScriptKind::Node) given.push_back(std::move(one));
+  }
+  return fine;
+}
+
+int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+             const std::filesystem::path& directory, const WriteGuard& guard) {
+  std::vector<GivenSetting> given;
+  const bool read = ReadApplyFile(request, given, tell);
+  if (read && !request.print && guard) {
+    if (const int status = guard(tell.err)) return status;
+  }
+  SessionFiles loaded = LoadSessionFiles(files);
+  if (!loaded.hasBbsConfig) return Missing(tell.err, directory);
+  bool fine = read;
+  for (const GivenSetting& g : given) {
+    const std::string why = ApplySaved(loaded.settings, loaded.mailer, *g.setting, g.value);
+    if (!why.empty()) {
+      tell.Tell("--apply " + g.setting->name + ": " + why);
+      fine = false;
+    }
+  }
+  if (!fine) {
+    tell.Tell("nothing was saved");
+    return kScriptRefused;
+  }
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err);
+  tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
+  return kScriptDone;
+}
+
 int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
             const std::filesystem::path& directory, const WriteGuard& guard) {
   std::vector<NamedSet> sets;
@@ -264,6 +363,7 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
       return WriteOutput(out, err, text);
     }
     case Action::Set: return RunSets(request, files, out, tell, directory, guard);
+    case Action::Apply: return RunApply(request, files, out, tell, directory, guard);
   }
   return kScriptRefused;
 }

@@ -1,6 +1,6 @@
 // The settings from the command line, without a terminal: --list (and
-// --list --json), --get NAME, --set NAME=VALUE (and --set ... --print) and
-// --check. They read the files as a session's start does, and --set saves
+// --list --json), --get NAME, --set NAME=VALUE and --apply FILE (each also
+// with --print) and --check. They read the files as a session's start does, and --set saves
 // through the session's Save.
 #pragma once
 
@@ -18,12 +18,15 @@ namespace nv {
 class FileSystem;
 
 struct ScriptRequest {
-  enum class Action { List, Get, Set, Check };
+  enum class Action { List, Get, Set, Apply, Check };
   Action action = Action::List;
   bool json = false;              // --list --json
   std::string name;               // --get NAME
   std::vector<std::string> sets;  // --set: the arguments as typed, in order
-  bool print = false;             // --set ... --print: write nothing, print what Save would write
+  // --apply FILE: the file's name as typed ("-": standard input), and its text.
+  std::string applyName;
+  std::string applyText;
+  bool print = false;  // --set or --apply with --print: write nothing, print what Save would write
   // Where standard output is a terminal, the charset it shows: values are
   // shown in it for a person, every control byte escaped. None (a pipe, a
   // file): the bytes as a Save writes them.
@@ -44,7 +47,7 @@ enum ScriptStatus : int {
   kScriptNo = 3,       // --get: the setting is not set; --check: a Save would change the file
 };
 
-// Run before a --set that writes reads the files: takes what a session takes
+// Run before a --set or --apply that writes reads the files: takes what a session takes
 // before it starts (the lock; no interrupted save in place), and returns 0 to
 // go on, or the exit status after telling err why not.
 using WriteGuard = std::function<int(std::ostream& err)>;

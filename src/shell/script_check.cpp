@@ -14,7 +14,6 @@
 #include "config/settings_catalogue.h"
 #include "config/settings_record.h"
 #include "config/text_field.h"
-#include "fields/field_entry.h"
 #include "platform/file_system.h"
 #include "platform/printable.h"
 #include "platform/text_lines.h"

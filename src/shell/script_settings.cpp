@@ -7,8 +7,6 @@
 #include "config/edit_rules.h"
 #include "config/nvm_cfg.h"
 #include "config/text_field.h"
-#include "editors/value_editor.h"
-#include "fields/field_entry.h"
 #include "platform/cp437.h"
 
 namespace nv {
@@ -355,6 +353,80 @@ std::string ApplySet(SettingsRecord& r, std::int16_t mailer, const NamedSetting&
     case ScriptKind::UnpackCommand: why = OwnCommand(changed, ArchiveCommand::Unpack, s.archiver, value); break;
     case ScriptKind::Packers: why = Packers(changed, op, value); break;
     case ScriptKind::Node: break;
+  }
+  if (why.empty()) r = std::move(changed);
+  return why;
+}
+
+namespace {
+
+// The lines as the file holds them: UTF-8 turned into CP437, a character
+// CP437 lacks as a byte no file line holds (so that the value differs, and
+// the typing rules refuse it).
+std::vector<std::string> Cp437Lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string bytes;
+    for (std::string_view rest = line; !rest.empty();) {
+      char32_t cp = 0;
+      const int length = DecodeUtf8(rest, cp);
+      const int code = length > 0 ? UnicodeToCp437(cp) : -1;
+      bytes += code >= 0 ? static_cast<char>(code) : '\n';
+      rest.remove_prefix(length > 0 ? static_cast<std::size_t>(length) : 1);
+    }
+    out.push_back(std::move(bytes));
+  }
+  return out;
+}
+
+// The keyword line without a value, where a setting can have one.
+std::string BareLine(SettingsRecord& r, const NamedSetting& s) {
+  switch (s.kind) {
+    case ScriptKind::Path:
+    case ScriptKind::Number:
+      (r.*(s.row->field)).Assign(s.keyword);
+      if (s.row->item == kPointNetItem) r.BossNode.Clear();  // as the editor has it without a point net
+      return {};
+    case ScriptKind::Archiver: CommandLineOf(r, ArchiveCommand::Pack, 1).Assign(s.keyword); return {};
+    case ScriptKind::UnpackCommand: CommandLineOf(r, ArchiveCommand::Unpack, s.archiver).Assign(s.keyword); return {};
+    case ScriptKind::Node:
+    case ScriptKind::Switch:
+    case ScriptKind::Packers: break;
+  }
+  return "it has no keyword line of its own to leave bare";
+}
+
+}  // namespace
+
+std::string ApplySaved(SettingsRecord& r, std::int16_t mailer, const NamedSetting& s, const SavedValue& value) {
+  // The value as it stands, to leave alone what would not change.
+  const SavedValue now = ValueAsSaved(s, r, NodeAddresses{});
+  const std::vector<std::string> given = value.present ? Cp437Lines(value.lines) : std::vector<std::string>{};
+  const bool noEntries = s.kind == ScriptKind::Packers && given.empty();
+  if (s.kind != ScriptKind::Node && now.present == (value.present && !noEntries) && now.bare == value.bare &&
+      now.lines == given) {
+    return {};
+  }
+  const std::string text = value.present && !value.lines.empty() ? value.lines.front() : std::string();
+  if (s.kind == ScriptKind::Switch && !value.present) return "it takes yes or no, not null";
+  if (s.kind == ScriptKind::Node || (s.row && BelongsToMailer(*s.row, mailer)) || s.kind == ScriptKind::Switch ||
+      s.kind == ScriptKind::Path || s.kind == ScriptKind::Number || s.kind == ScriptKind::UnpackCommand) {
+    if (value.bare) {
+      if (s.row && BelongsToMailer(*s.row, mailer)) return ApplySet(r, mailer, s, SetOp::Assign, "");
+      return BareLine(r, s);
+    }
+    return ApplySet(r, mailer, s, SetOp::Assign, text);
+  }
+  SettingsRecord changed = r;
+  std::string why;
+  if (value.bare) {
+    why = BareLine(changed, s);
+  } else if (s.kind == ScriptKind::Archiver) {
+    why = OwnCommand(changed, ArchiveCommand::Pack, 1, text);
+  } else {
+    std::string list;
+    for (std::size_t i = 0; i < value.lines.size(); ++i) list += (i > 0 ? "\n" : "") + value.lines[i];
+    why = WholePackersList(changed, list);
   }
   if (why.empty()) r = std::move(changed);
   return why;

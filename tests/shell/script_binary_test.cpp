@@ -68,7 +68,8 @@ TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
       {{"--set", "PointNet=99999"}, 2, "", "nvman: --set PointNet: '99999' lies outside 0 to 32767\n"},
       {{"--set", "Path=1"}, 2, "", "nvman: --set 'Path': no setting of that name"},
       {{"--set", "LogPath"}, 2, "", "nvman: option '--set' takes NAME=VALUE, not 'LogPath'; nvman --help lists"},
-      {{"--get", "LogPath", "M"}, 2, "", "nvman: 'M': --list, --get, --set and --check take no other words"},
+      {{"--get", "LogPath", "M"}, 2, "", "nvman: 'M': --list, --get, --set, --apply and --check take no other words"},
+      {{"--ch"}, 2, "", "nvman: option '--ch' is ambiguous: it may be --charset, --check; nvman --help"},
       {{"--check"}, 3, "", "nvman: a Save writes the header line first"},
   };
   for (const Case& c : cases) {
