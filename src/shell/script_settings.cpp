@@ -387,7 +387,10 @@ std::string BareLine(SettingsRecord& r, const NamedSetting& s) {
       (r.*(s.row->field)).Assign(s.keyword);
       if (s.row->item == kPointNetItem) r.BossNode.Clear();  // as the editor has it without a point net
       return {};
-    case ScriptKind::Archiver: CommandLineOf(r, ArchiveCommand::Pack, 1).Assign(s.keyword); return {};
+    case ScriptKind::Archiver:
+      // In the letter case the archiver editors write the line's keyword in.
+      CommandLineOf(r, ArchiveCommand::Pack, 1).Assign(TrimRight(CommandPrefix(ArchiveCommand::Pack, 1)));
+      return {};
     case ScriptKind::UnpackCommand: CommandLineOf(r, ArchiveCommand::Unpack, s.archiver).Assign(s.keyword); return {};
     case ScriptKind::Node:
     case ScriptKind::Switch:
@@ -408,6 +411,13 @@ std::string ApplySaved(SettingsRecord& r, std::int16_t mailer, const NamedSettin
     return {};
   }
   const std::string text = value.present && !value.lines.empty() ? value.lines.front() : std::string();
+  // A bare keyword line holds no value an editor would keep: not set, it goes
+  // (the editors keep the keyword of an emptied MailPath, say).
+  if (!value.present && now.bare && s.row && !BelongsToMailer(*s.row, mailer)) {
+    (r.*(s.row->field)).Clear();
+    if (s.row->item == kPointNetItem) r.BossNode.Clear();
+    return {};
+  }
   if (s.kind == ScriptKind::Switch && !value.present) return "it takes yes or no, not null";
   if (s.kind == ScriptKind::Node || (s.row && BelongsToMailer(*s.row, mailer)) || s.kind == ScriptKind::Switch ||
       s.kind == ScriptKind::Path || s.kind == ScriptKind::Number || s.kind == ScriptKind::UnpackCommand) {
