@@ -75,6 +75,14 @@ std::string DirectoryWordProblem(const nv::CommandLine& command) {
   return "";
 }
 
+// The data directory in full, for the line that tells where QUICKCFG.DAT
+// was looked for; as given where it cannot be resolved.
+std::filesystem::path FullDirectory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(dir, error);
+  return error ? std::filesystem::path(dir) : full;
+}
+
 // --help and --version: the text to standard output, or status 1 and the
 // reason when it cannot be written there (a full disk, a closed stream).
 int PrintText(const std::string& text) {
@@ -199,7 +207,7 @@ int RunScripting(const nv::CommandLine& command) {
     // Without QUICKCFG.DAT nothing is saved, and no lock file is made.
     return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
   };
-  return nv::RunScript(request, files, std::cout, std::cerr, command.directory, guard);
+  return nv::RunScript(request, files, std::cout, std::cerr, FullDirectory(command.directory), guard);
 }
 
 int Run(int argc, char** argv) {
@@ -227,7 +235,7 @@ int Run(int argc, char** argv) {
     // A dry run: no terminal, no lock, no file written.
     HoldClosedStandardStreams();
     nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
+    return nv::PrintDryRun(files, std::cout, std::cerr, FullDirectory(command.directory));
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.
@@ -245,7 +253,8 @@ int Run(int argc, char** argv) {
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
   if (!nv::HasBbsConfig(files)) {
-    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(command.directory);
+    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
+              << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
     return 1;
   }
 
@@ -308,7 +317,7 @@ int Run(int argc, char** argv) {
   }
   if (!result.consoleText.empty()) {
     // The fatal line, then where the file was looked for.
-    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
+    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
   }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";

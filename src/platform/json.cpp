@@ -63,7 +63,11 @@ class Reader {
     at_ += word.size();
     return true;
   }
-  std::string Shown() const { return "'" + Printable(text_.substr(at_, 10)) + "'"; }
+  std::string Shown() const {
+    std::string out(1, '\'');
+    out += Printable(text_.substr(at_, 10));
+    return out + "'";
+  }
 
   bool Value(JsonValue& v, int depth) {
     SkipBlanks();

@@ -36,10 +36,7 @@ std::string MissingBbsConfigLine() { return std::string(kBbsConfigName) + " is m
 bool HasBbsConfig(FileSystem& files) { return ProbeFile(files, std::string(kBbsConfigName) + '\0') == 0; }
 
 std::string LookedForBbsConfigLine(const std::filesystem::path& directory) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::canonical(directory, error);
-  return "nvman: looked for it in " + Printable((error ? directory : full).string()) +
-         " (--dir DIR names another directory)\n";
+  return "nvman: looked for it in " + Printable(directory.string()) + " (--dir DIR names another directory)\n";
 }
 
 bool IsMonochromeCommandLine(std::string_view commandLine) {

@@ -30,7 +30,8 @@ std::string MissingBbsConfigLine();
 // Whether QUICKCFG.DAT, which start-up needs, is there.
 bool HasBbsConfig(FileSystem& files);
 // The line after the fatal line, on standard error: where QUICKCFG.DAT was
-// looked for (the directory in full, as printable text).
+// looked for: the directory as given (the caller gives it in full), as
+// printable text.
 std::string LookedForBbsConfigLine(const std::filesystem::path& directory);
 
 // What a start says when a save that wrote the control file in place was cut

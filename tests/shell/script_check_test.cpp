@@ -109,7 +109,7 @@ TEST(ScriptCheckTest, TellsWhatASaveWouldLeaveOutOrChange) {
     const int status = RunScript(request, files, out, err, dir.Path());
     std::string want = c.findings;
     if (const std::size_t at = want.find("in DIR"); at != std::string::npos) {
-      want.replace(at + 3, 3, std::filesystem::canonical(dir.Path()).string());
+      want.replace(at + 3, 3, dir.Path().string());
     }
     // A file error has a status of its own, apart from "a Save would change it".
     EXPECT_EQ(status, !c.bbs ? kScriptFileError : c.findings.empty() ? kScriptDone : kScriptNo) << c.what;
