@@ -28,6 +28,7 @@
 #include "shell/dry_run.h"
 #include "shell/run.h"
 #include "shell/script.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 
 #ifndef NVMAN_HELP_FROM_BIN

@@ -52,7 +52,7 @@ FieldFrame FrameOfField(int captionLength, int width, bool number) {
 }
 
 std::string FieldEntry(Program& p, const Setting& setting, std::string value) {
-  const std::string caption = " " + std::string(setting.Name()) + " ";
+  const std::string caption = std::string(1, ' ').append(setting.Name()).append(1, ' ');
   const Dialogue d{setting, caption,
                    FrameOfField(static_cast<int>(caption.size()), static_cast<int>(value.size()),
                                 setting.kind == SettingKind::Number)};

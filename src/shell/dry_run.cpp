@@ -9,7 +9,6 @@
 #include "platform/file_system.h"
 #include "shell/run.h"
 #include "shell/session_files.h"
-#include "shell/startup.h"
 
 namespace nv {
 

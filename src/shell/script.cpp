@@ -19,7 +19,6 @@
 #include "shell/script_check.h"
 #include "shell/script_settings.h"
 #include "shell/session_files.h"
-#include "shell/startup.h"
 
 namespace nv {
 namespace {

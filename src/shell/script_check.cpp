@@ -18,7 +18,6 @@
 #include "platform/printable.h"
 #include "platform/text_lines.h"
 #include "shell/session_files.h"
-#include "shell/startup.h"
 
 namespace nv {
 namespace {
