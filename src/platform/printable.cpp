@@ -1,5 +1,7 @@
 #include "platform/printable.h"
 
+#include <new>
+
 #include "platform/cp437.h"
 
 namespace nv {
@@ -44,6 +46,11 @@ std::string PrintableUtf8(std::string_view text, bool utf8) {
     }
   }
   return out;
+}
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "memory exhausted";
+  return Printable(error.what());
 }
 
 }  // namespace nv

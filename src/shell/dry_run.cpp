@@ -7,7 +7,7 @@
 #include "config/control_file.h"
 #include "config/save_report.h"
 #include "platform/file_system.h"
-#include "shell/run.h"
+#include "platform/printable.h"
 #include "shell/session_files.h"
 
 namespace nv {
