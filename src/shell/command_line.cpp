@@ -153,7 +153,10 @@ std::string ScriptingProblem(const CommandLine& c) {
 std::string HelpOf(const Option& o) {
   std::string forms = o.letter != 0 ? std::string("  -") + o.letter + ", " : std::string("      ");
   forms += "--" + std::string(o.name);
-  if (!o.value.empty()) forms += (o.equals ? "=" : " ") + std::string(o.value);
+  if (!o.value.empty()) {
+    forms += o.equals ? '=' : ' ';
+    forms += o.value;
+  }
   constexpr std::size_t kTextColumn = 17;
   std::string out;
   std::string_view text = o.help;

@@ -138,7 +138,10 @@ std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses,
     if (value.present) {
       // The packers as --set Packers= takes them: parted by commas.
       text.clear();
-      for (std::size_t i = 0; i < value.lines.size(); ++i) text += (i > 0 ? "," : "") + shown.Value(value.lines[i]);
+      for (std::size_t i = 0; i < value.lines.size(); ++i) {
+        if (i > 0) text += ',';
+        text += shown.Value(value.lines[i]);
+      }
     }
     std::string line = s.name + std::string(nameWidth + 2 - s.name.size(), ' ') + s.keyword +
                        std::string(keywordWidth + 2 - s.keyword.size(), ' ') + text;

@@ -64,7 +64,11 @@ std::vector<NamedSetting> BuildNamedSettings() {
 
 // A typed text quoted for a message, as it was typed: whoever writes the
 // message out makes it printable.
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out += text;
+  return out + '\'';
+}
 
 // Why a typed text is refused by a field of these characters and this width;
 // empty when the field takes it. A character beyond ASCII is named whole, as
@@ -298,7 +302,7 @@ std::string DescribeCharacters(std::string_view characters) {
   if (letters) parts.emplace_back("letters");
   for (char c : characters) {
     if (isLetterOrDigit(c) && ((c >= '0' && c <= '9') ? digits : letters)) continue;
-    parts.push_back(c == ' ' ? std::string("blanks") : "'" + std::string(1, c) + "'");
+    parts.push_back(c == ' ' ? std::string("blanks") : std::string{'\'', c, '\''});
   }
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -159,7 +159,10 @@ TEST(ScriptSettingsTest, ARefusalNamesTheRule) {
 TEST(ScriptSettingsTest, AFullPackersListTakesNoMore) {
   SettingsRecord record;
   std::string twenty;
-  for (int i = 0; i < 20; ++i) twenty += (i ? "," : "") + std::string("P") + std::to_string(i);
+  for (int i = 0; i < 20; ++i) {
+    if (i > 0) twenty += ',';
+    twenty += 'P' + std::to_string(i);
+  }
   EXPECT_EQ(ApplySet(record, kDBridge, *FindSetting("Packers"), SetOp::Assign, twenty), "");
   EXPECT_EQ(record.PackerCount, 20);
   EXPECT_EQ(ApplySet(record, kDBridge, *FindSetting("Packers"), SetOp::Add, "ZIP 2:280/1"),
