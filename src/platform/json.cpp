@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/printable.h"
@@ -220,8 +221,8 @@ class Reader {
       SkipBlanks();
       if (at_ >= text_.size() || text_[at_] != ':') return Fail("an object member without ':' after its name");
       ++at_;
-      v.members.emplace_back(std::move(name), JsonValue());
-      if (!Value(v.members.back().second, depth + 1)) return false;
+      v.members.push_back({std::move(name), JsonValue()});
+      if (!Value(v.members.back().value, depth + 1)) return false;
       SkipBlanks();
       if (at_ < text_.size() && text_[at_] == ',') {
         ++at_;

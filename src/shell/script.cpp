@@ -157,6 +157,15 @@ struct Messages {
   std::ostream& err;
   bool utf8;
   void Tell(const std::string& text) const { err << PrintableUtf8("nvman: " + text, utf8) << "\n"; }
+  // A setting's value refused: "nvman: --set PointNet: why".
+  void Refused(std::string_view option, const NamedSetting& setting, const std::string& why) const {
+    std::string text(option);
+    text += ' ';
+    text += setting.name;
+    text += ": ";
+    text += why;
+    Tell(text);
+  }
 };
 
 std::string UnknownName(const std::string& option, std::string_view name) {
@@ -202,7 +211,7 @@ bool TrySets(SessionFiles& loaded, const std::vector<NamedSet>& sets, const std:
   for (const NamedSet& set : sets) {
     const std::string why = ApplySet(loaded.settings, loaded.mailer, *set.setting, set.argument.op, set.argument.value);
     if (!why.empty()) {
-      tell.Tell(option + " " + set.setting->name + ": " + why);
+      tell.Refused(option, *set.setting, why);
       fine = false;
     }
   }
@@ -294,7 +303,7 @@ int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out,
   for (const GivenSetting& g : given) {
     const std::string why = ApplySaved(loaded.settings, loaded.mailer, *g.setting, g.value);
     if (!why.empty()) {
-      tell.Tell("--apply " + g.setting->name + ": " + why);
+      tell.Refused("--apply", *g.setting, why);
       fine = false;
     }
   }
