@@ -150,7 +150,7 @@ std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses,
   return out;
 }
 
-// ---- the requests ----
+// ---- messages ----
 
 // A message that quotes what was typed, made safe for standard error.
 struct Messages {
@@ -177,6 +177,8 @@ int Missing(std::ostream& err, const std::filesystem::path& directory) {
   err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
   return kScriptFileError;
 }
+
+// ---- --set ----
 
 struct NamedSet {
   const NamedSetting* setting;
@@ -217,6 +219,28 @@ bool TrySets(SessionFiles& loaded, const std::vector<NamedSet>& sets, const std:
   }
   return fine;
 }
+
+int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+            const std::filesystem::path& directory, const WriteGuard& guard) {
+  std::vector<NamedSet> sets;
+  const bool named = ReadSets(request.sets, sets, tell);
+  // Nothing is written after a usage error: the lock is taken only for a
+  // command that may write.
+  if (named && !request.print && guard) {
+    if (const int status = guard(tell.err)) return status;
+  }
+  SessionFiles loaded = LoadSessionFiles(files);
+  if (!loaded.hasBbsConfig) return Missing(tell.err, directory);
+  if (!TrySets(loaded, sets, "--set", tell) || !named) {
+    tell.Tell("nothing was saved");
+    return kScriptRefused;
+  }
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err);
+  tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
+  return kScriptDone;
+}
+
+// ---- --apply ----
 
 // One setting a file for --apply names, with its value as given.
 struct GivenSetting {
@@ -316,25 +340,7 @@ int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out,
   return kScriptDone;
 }
 
-int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
-            const std::filesystem::path& directory, const WriteGuard& guard) {
-  std::vector<NamedSet> sets;
-  const bool named = ReadSets(request.sets, sets, tell);
-  // Nothing is written after a usage error: the lock is taken only for a
-  // command that may write.
-  if (named && !request.print && guard) {
-    if (const int status = guard(tell.err)) return status;
-  }
-  SessionFiles loaded = LoadSessionFiles(files);
-  if (!loaded.hasBbsConfig) return Missing(tell.err, directory);
-  if (!TrySets(loaded, sets, "--set", tell) || !named) {
-    tell.Tell("nothing was saved");
-    return kScriptRefused;
-  }
-  if (request.print) return PrintSaveOf(files, loaded, out, tell.err);
-  tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
-  return kScriptDone;
-}
+// ---- the requests ----
 
 int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
         const std::filesystem::path& directory, const WriteGuard& guard) {

@@ -409,38 +409,42 @@ std::string ApplySaved(SettingsRecord& r, std::int16_t mailer, const NamedSettin
   // The value as it stands, to leave alone what would not change.
   const SavedValue now = ValueAsSaved(s, r, NodeAddresses{});
   const std::vector<std::string> given = value.present ? Cp437Lines(value.lines) : std::vector<std::string>{};
-  const bool noEntries = s.kind == ScriptKind::Packers && given.empty();
-  if (s.kind != ScriptKind::Node && now.present == (value.present && !noEntries) && now.bare == value.bare &&
-      now.lines == given) {
-    return {};
+  const bool present = value.present && !(s.kind == ScriptKind::Packers && given.empty());
+  if (s.kind != ScriptKind::Node && now.present == present && now.bare == value.bare && now.lines == given) return {};
+
+  // Node and a setting the mailer looks after refuse any change, as --set does.
+  if (s.kind == ScriptKind::Node || (s.row && BelongsToMailer(*s.row, mailer))) {
+    return ApplySet(r, mailer, s, SetOp::Assign, "");
   }
-  const std::string text = value.present && !value.lines.empty() ? value.lines.front() : std::string();
+  if (value.bare) return BareLine(r, s);
   // A bare keyword line holds no value an editor would keep: not set, it goes
   // (the editors keep the keyword of an emptied MailPath, say).
-  if (!value.present && now.bare && s.row && !BelongsToMailer(*s.row, mailer)) {
+  if (!present && now.bare && s.row) {
     (r.*(s.row->field)).Clear();
     if (s.row->item == kPointNetItem) r.BossNode.Clear();
     return {};
   }
-  if (s.kind == ScriptKind::Switch && !value.present) return "it takes yes or no, not null";
-  if (s.kind == ScriptKind::Node || (s.row && BelongsToMailer(*s.row, mailer)) || s.kind == ScriptKind::Switch ||
-      s.kind == ScriptKind::Path || s.kind == ScriptKind::Number || s.kind == ScriptKind::UnpackCommand) {
-    if (value.bare) {
-      if (s.row && BelongsToMailer(*s.row, mailer)) return ApplySet(r, mailer, s, SetOp::Assign, "");
-      return BareLine(r, s);
-    }
-    return ApplySet(r, mailer, s, SetOp::Assign, text);
-  }
+  const std::string text = present ? value.lines.front() : std::string();
   SettingsRecord changed = r;
   std::string why;
-  if (value.bare) {
-    why = BareLine(changed, s);
-  } else if (s.kind == ScriptKind::Archiver) {
-    why = OwnCommand(changed, ArchiveCommand::Pack, 1, text);
-  } else {
-    std::string list;
-    for (std::size_t i = 0; i < value.lines.size(); ++i) list += (i > 0 ? "\n" : "") + value.lines[i];
-    why = WholePackersList(changed, list);
+  switch (s.kind) {
+    case ScriptKind::Switch:
+      if (!present) return "it takes yes or no, not null";
+      return ApplySet(r, mailer, s, SetOp::Assign, text);
+    case ScriptKind::Path:
+    case ScriptKind::Number:
+    case ScriptKind::UnpackCommand: return ApplySet(r, mailer, s, SetOp::Assign, text);
+    case ScriptKind::Archiver: why = OwnCommand(changed, ArchiveCommand::Pack, 1, text); break;
+    case ScriptKind::Packers: {
+      std::string list;
+      for (std::size_t i = 0; i < value.lines.size(); ++i) {
+        if (i > 0) list += '\n';
+        list += value.lines[i];
+      }
+      why = WholePackersList(changed, list);
+      break;
+    }
+    case ScriptKind::Node: break;
   }
   if (why.empty()) r = std::move(changed);
   return why;
