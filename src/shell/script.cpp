@@ -106,7 +106,10 @@ std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int
     out += "null";
   } else if (s.kind == ScriptKind::Packers) {
     out += "[";
-    for (std::size_t i = 0; i < value.lines.size(); ++i) out += (i > 0 ? ", " : "") + shown.Json(value.lines[i]);
+    for (std::size_t i = 0; i < value.lines.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += shown.Json(value.lines[i]);
+    }
     out += "]";
   } else {
     out += shown.Json(value.lines.front());

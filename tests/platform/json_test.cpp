@@ -17,12 +17,18 @@ std::string Shape(const JsonValue& v) {
     case JsonValue::Kind::String: return "'" + v.text + "'";
     case JsonValue::Kind::Array: {
       std::string out = "[";
-      for (const JsonValue& item : v.items) out += (out.size() > 1 ? " " : "") + Shape(item);
+      for (const JsonValue& item : v.items) {
+        if (out.size() > 1) out += ' ';
+        out += Shape(item);
+      }
       return out + "]";
     }
     case JsonValue::Kind::Object: {
       std::string out = "{";
-      for (const auto& [name, value] : v.members) out += (out.size() > 1 ? " " : "") + name + "=" + Shape(value);
+      for (const auto& [name, value] : v.members) {
+        if (out.size() > 1) out += ' ';
+        out += name + "=" + Shape(value);
+      }
       return out + "}";
     }
   }
