@@ -208,6 +208,29 @@ TEST(CommandLineTest, TheManualPageNamesEveryOption) {
   EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
 }
 
+// The README's table of options names every option of the table, and no other.
+TEST(CommandLineTest, TheReadmesTableNamesEveryOption) {
+  std::ifstream readme(NVMAN_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme) << "README.md";
+  std::set<std::string> named;
+  bool inOptions = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("#")) inOptions = line == "### Options";
+    if (!inOptions || !line.starts_with("| `")) continue;
+    // The first cell: the forms of the option, each in backquotes.
+    const std::string cell = line.substr(0, line.find(" | "));
+    for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', at)) {
+      const std::size_t end = cell.find('`', at + 1);
+      std::string form = cell.substr(at + 1, end - at - 1);
+      form = form.substr(0, form.find_first_of(" ="));
+      if (form.starts_with("-")) named.insert(form);
+      at = end + 1;
+    }
+  }
+  const std::vector<std::string> names = OptionNames();
+  EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
+}
+
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"-d, --dir DIR", "-m, --mono", "--charset=SET", "--cp437", "--utf8", "--no-rep",
