@@ -236,7 +236,8 @@ int Run(int argc, char** argv) {
     // A dry run: no terminal, no lock, no file written.
     HoldClosedStandardStreams();
     nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr, FullDirectory(command.directory));
+    return nv::PrintDryRun(files, std::cout, std::cerr, FullDirectory(command.directory),
+                           TerminalCharset(STDOUT_FILENO, command));
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.

@@ -238,7 +238,7 @@ int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, 
     tell.Tell("nothing was saved");
     return kScriptRefused;
   }
-  if (request.print) return PrintSaveOf(files, loaded, out, tell.err);
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err, request.terminal);
   tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
   return kScriptDone;
 }
@@ -338,7 +338,7 @@ int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out,
     tell.Tell("nothing was saved");
     return kScriptRefused;
   }
-  if (request.print) return PrintSaveOf(files, loaded, out, tell.err);
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err, request.terminal);
   tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
   return kScriptDone;
 }

@@ -102,7 +102,7 @@ TEST(NvmanProcessTest, HelpAndVersionPrintAndEnd) {
 
 // A value of the control file shown on a terminal cannot act on it: it sets
 // no title, clears nothing and asks for no reply; to a pipe it is the bytes
-// Save writes.
+// Save writes. So is what --print shows.
 TEST(NvmanProcessTest, AValueOnATerminalIsShownEscaped) {
   test::ScratchDir dir;
   dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
@@ -121,6 +121,10 @@ TEST(NvmanProcessTest, AValueOnATerminalIsShownEscaped) {
       {{"--get", "LogPath", "--charset=ascii"}, Stream::Terminal, "C.UTF-8",
        "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90"},
       {{"--get", "LogPath"}, Stream::Pipe, "C.UTF-8", hostile},
+      // What a Save would write, likewise.
+      {{"--print"}, Stream::Terminal, "C.UTF-8", "LOGPATH C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\xC3\x89\r"},
+      {{"--set", "Lock=yes", "--print"}, Stream::Terminal, "C", "LOGPATH C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90\r"},
+      {{"--print"}, Stream::Pipe, "C.UTF-8", "LOGPATH " + hostile + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.lang + (c.out == Stream::Pipe ? " to a pipe" : ""));
