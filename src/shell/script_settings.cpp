@@ -12,6 +12,8 @@
 namespace nv {
 namespace {
 
+// ---- the names ----
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A name as it is compared: blanks left out, letters in upper case.
@@ -61,6 +63,8 @@ std::vector<NamedSetting> BuildNamedSettings() {
   }
   return out;
 }
+
+// ---- a value typed, as its editor takes it ----
 
 // A typed text quoted for a message, as it was typed: whoever writes the
 // message out makes it printable.
@@ -195,6 +199,8 @@ std::string Packers(SettingsRecord& r, SetOp op, std::string_view value) {
 
 }  // namespace
 
+// ---- the settings, their values and their rules ----
+
 const std::vector<NamedSetting>& NamedSettings() {
   static const std::vector<NamedSetting> settings = BuildNamedSettings();
   return settings;
@@ -312,6 +318,8 @@ std::string DescribeCharacters(std::string_view characters) {
   return out;
 }
 
+// ---- --set ----
+
 std::optional<SetArgument> ParseSetArgument(std::string_view argument, std::string& error) {
   const std::size_t equals = argument.find('=');
   if (equals == std::string_view::npos) {
@@ -361,6 +369,8 @@ std::string ApplySet(SettingsRecord& r, std::int16_t mailer, const NamedSetting&
   if (why.empty()) r = std::move(changed);
   return why;
 }
+
+// ---- --apply: a value as saved ----
 
 namespace {
 
