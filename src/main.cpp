@@ -143,8 +143,9 @@ void HoldClosedStandardStreams() {
   }
 }
 
-// The charset of the terminal on fd, as a session there would send the
-// screen in it; none when fd is no terminal.
+// The charset of the terminal on fd as the locale and TERM give it (a
+// script's output asks the terminal nothing: its answers would mix with what
+// the script reads); none when fd is no terminal.
 std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& command) {
   if (isatty(fd) == 0) return std::nullopt;
   nv::TerminalFacts facts;
@@ -153,7 +154,7 @@ std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& 
   facts.codeset = nv::LocaleCodeset();
   facts.insideTmux = std::getenv("TMUX") != nullptr;
   facts.insideScreen = std::getenv("STY") != nullptr;
-  const nv::TerminalProfile profile = nv::ChooseProfile(facts, {command.charset, command.repeat});
+  const nv::TerminalProfile profile = nv::ChooseProfile(facts, {command.charset, nv::RepeatChoice::Never});
   return nv::CharsetChoice{profile.charset, profile.letters};
 }
 
