@@ -106,6 +106,10 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
     err << "\n";
     return 1;
   }
+  // A lock file removed by hand meanwhile is made anew before the Save.
+  files.BeforeSave([&lock] {
+    if (lock) lock->Renew();
+  });
   // A save in place that was cut short is the sysop's to settle first.
   if (const std::string refusal = nv::InterruptedSaveRefusal(files);
       !refusal.empty() && !command.ignoreInterruptedSave) {
@@ -242,6 +246,9 @@ int Run(int argc, char** argv) {
     }
     terminal.Restore();
   }
+  // The lock file goes as soon as the session is over, before anything that
+  // could end the program otherwise (the signal raised again below).
+  lock.reset();
   if (!nv::IsKnownTerm(term)) {
     std::cerr << "nvman: TERM=" << nv::Printable(term) << " is a terminal nvman does not know; the screen was "
               << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";

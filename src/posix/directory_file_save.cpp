@@ -191,6 +191,7 @@ bool NoteOf(const NoteFacts& n, const Way& way) {
 
 SaveOutcome DirectoryFileSystem::SaveKeepingBackup(std::string_view name, std::string_view contents,
                                                    const SaveOptions& options) {
+  if (beforeSave_) beforeSave_();
   const std::string shown = Resolve(name);
   try {
     return Save(std::string(name), shown, contents, options);

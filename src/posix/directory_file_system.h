@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -99,6 +100,10 @@ class DirectoryFileSystem : public FileSystem {
   // regular file of this user and no process holds it locked (the saving
   // process does while it writes).
   std::vector<InterruptedSave> InterruptedSaves(std::string_view name) override;
+
+  // Runs before each save of the control file (SaveKeepingBackup): the
+  // program's lock makes its lock file anew there where it was removed.
+  void BeforeSave(std::function<void()> hook) { beforeSave_ = std::move(hook); }
 
   // The name the file has on disk: the existing entry that matches case-blind
   // (an exact match first, then the spelling it was last found under while
@@ -189,6 +194,7 @@ class DirectoryFileSystem : public FileSystem {
   // The notes InterruptedSaves found: a save that replaces their file whole
   // removes them.
   std::vector<std::string> interruptedNotes_;
+  std::function<void()> beforeSave_;
 };
 
 }  // namespace nv

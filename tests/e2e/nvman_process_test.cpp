@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "support/directory_picture.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 #include "support/terminal_process.h"
@@ -366,9 +367,65 @@ TEST(NvmanProcessTest, AClosedStandardErrorTakesNoFile) {
   p.Type("E");
   p.Type("\r");
   EXPECT_EQ(test::ExitCode(p.Wait()), 0);
-  EXPECT_EQ(dir.Read("nvman.lock"), "");
+  EXPECT_FALSE(dir.Has("nvman.lock"));
   EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH C:\\LOG\r\n"), std::string::npos);
   EXPECT_EQ(dir.Read("norva.ctl.bak"), "; the sysop's own\r\nLOGPATH C:\\LOG\r\n");
+}
+
+// A session leaves the data directory as it found it, whichever way it ends:
+// names, bytes, modes, owners and times, its own included. A Save changes the
+// control file and makes its backup, and nothing else. A lock file left by a
+// copy that was killed is taken over without a word and is gone at the end.
+TEST(NvmanProcessTest, EveryWayOutLeavesTheDirectoryAsFound) {
+  struct Case {
+    const char* name;
+    bool leftOver;       // a killed copy's lock file is there at the start
+    std::string keys;    // typed at the main screen; empty: ended by the signal
+    int signal;
+    int status;
+    std::set<std::string> changed;
+  };
+  const std::set<std::string> saved = {"norva.ctl", "norva.ctl.bak"};
+  const std::vector<Case> cases = {
+      {"Quit", false, "E\x1b[B\r", 0, 0, {}},
+      {"Save", false, "E\r", 0, 0, saved},
+      {"SIGTERM", false, "", SIGTERM, 128 + SIGTERM, {}},
+      {"SIGHUP", false, "", SIGHUP, 128 + SIGHUP, {}},
+      {"SIGINT", false, "", SIGINT, 128 + SIGINT, {}},
+      {"Quit after a killed copy", true, "E\x1b[B\r", 0, 0, {"nvman.lock"}},
+      {"Save after a killed copy", true, "E\r", 0, 0, {"nvman.lock", "norva.ctl", "norva.ctl.bak"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    dir.Write("FILES.BBS", "the board's own file\r\n");
+    fs::permissions(dir.Path() / "norva.ctl", fs::perms(0640));
+    fs::permissions(dir.Path() / "FILES.BBS", fs::perms(0600));
+    fs::create_symlink("FILES.BBS", dir.Path() / "files.lnk");
+    if (c.leftOver) {
+      dir.Write("nvman.lock", "");
+      fs::permissions(dir.Path() / "nvman.lock", fs::perms(0600));
+    }
+    const test::DirectoryPicture before = test::PictureOf(dir.Path());
+    TerminalProcess p(In(dir, {}));
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    EXPECT_TRUE(dir.Has("nvman.lock")) << "no lock while the session runs";
+    int status = 0;
+    if (c.keys.empty()) {
+      status = p.Kill(c.signal);
+    } else {
+      p.Type(c.keys);
+      status = p.Wait();
+    }
+    EXPECT_EQ(test::ExitCode(status), c.status) << p.Err();
+    EXPECT_FALSE(dir.Has("nvman.lock"));
+    EXPECT_EQ(test::Differences(before, test::PictureOf(dir.Path()), c.changed), "");
+    if (c.changed.count("norva.ctl")) {
+      EXPECT_TRUE(dir.Has("norva.ctl.bak"));
+      EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH C:\\LOG\r\n"), std::string::npos);
+    }
+  }
 }
 
 // Monochrome from -m, --mono and the DOS argument M: the highlighted menu-bar
@@ -518,10 +575,8 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     test::ScratchDir dir;
     GiveDataFiles(dir);
     if (c.own) dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {ownLine}}}));
-    // The lock file is the one file a session adds.
-    std::vector<std::string> after = dir.List();
-    after.push_back("nvman.lock");
-    std::sort(after.begin(), after.end());
+    // A session adds no file, its lock file included.
+    const std::vector<std::string> after = dir.List();
 
     TerminalProcess::Options o = In(dir, {});
     o.program = prefix.Path() / "bin" / "nvman";

@@ -129,10 +129,8 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     if (c.withMailerFile) dir.Write("NVM.CFG", " 2 \r\n");
     dir.Write("norva.ctl", OldControlFile());
     dir.Write("nv_man.hlp", "");
-    // No temporary file is left; the lock file is the one file the run adds.
-    std::vector<std::string> after = dir.List();
-    after.push_back("nvman.lock");
-    std::sort(after.begin(), after.end());
+    // No temporary file is left, nor the lock file.
+    const std::vector<std::string> after = dir.List();
 
     const NvmanRun run = RunNvman(dir.Path(), c.limit, c.keys);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);

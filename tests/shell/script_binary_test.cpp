@@ -51,7 +51,7 @@ TEST(ScriptBinaryTest, SetKeepsToTheLockOfTheDirectory) {
   EXPECT_EQ(Nvman(dir, {"--get", "logpath"}).out, "D:\\LOG\n");
   EXPECT_EQ(dir.Read("norva.ctl.bak"), kCtl);
   EXPECT_EQ(dir.List(),
-            (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak", "nvman.lock"}));
+            (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak"}));
 }
 
 TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
@@ -93,7 +93,7 @@ TEST(ScriptBinaryTest, AClosedStreamTakesNoFile) {
   const test::BinaryRun set =
       test::RunBinary("/bin/sh", {"-c", "\"$0\" --set 'LogPath=D:\\LOG' >&- 2>&-", nvman}, dir.Path());
   EXPECT_EQ(set.status, 0);
-  EXPECT_EQ(dir.Read("nvman.lock"), "");
+  EXPECT_FALSE(dir.Has("nvman.lock"));
   EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH D:\\LOG\r\n"), std::string::npos);
   const test::BinaryRun get = test::RunBinary("/bin/sh", {"-c", "\"$0\" --get LogPath >&-", nvman}, dir.Path());
   EXPECT_EQ(get.status, 1);
