@@ -245,22 +245,16 @@ const DirectoryFileSystem::Remembered* DirectoryFileSystem::Recalled(const std::
   return it == remembered_.end() ? nullptr : &it->second;
 }
 
-// What is under the name is looked at once, and followed only where it is a
-// link; a link that leads nowhere is not taken for the name's absence.
+// The name is followed as a read follows it. Only "no such file" (nothing
+// under the name, or a link that leads to no file) means missing: any other
+// failure to look (a loop of links, no permission, an I/O error) is an error
+// of the file, never taken for its absence.
 bool DirectoryFileSystem::Exists(std::string_view name) {
   if (name.empty()) return false;
-  std::string found(name);
-  struct stat st {};
-  if (::fstatat(Dir(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    Spelled(found);
-  } else {
-    st = {};
-    const std::string other = OtherSpelling(found, &st);
-    if (other == found) return false;
-    found = other;
-    if (st.st_mode == 0 && ::fstatat(Dir(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  }
-  return !S_ISLNK(st.st_mode) || ::fstatat(Dir(), found.c_str(), &st, 0) == 0;
+  std::string shown;
+  Route route;
+  if (const int err = Locate(name, shown, route)) Fail(shown, "could not be looked at", err);
+  return route.exists;
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -292,7 +286,8 @@ std::string DirectoryFileSystem::ReadFileAndStamp(std::string_view name, FileSta
 FileStamp DirectoryFileSystem::StampOf(std::string_view name) {
   std::string shown;
   Route route;
-  if (Locate(name, shown, route) != 0 || !route.exists) return {};
+  if (const int err = Locate(name, shown, route)) Fail(shown, "could not be looked at", err);
+  if (!route.exists) return {};
   return StampFrom(route.st);
 }
 

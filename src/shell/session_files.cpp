@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "config/control_file.h"
 #include "config/save_report.h"
 #include "platform/file_system.h"
 #include "shell/startup.h"
@@ -30,6 +31,29 @@ std::string SaveSettings(FileSystem& files, SettingsRecord& settings, const Cont
   const std::optional<bool> heldLinesLeftOut =
       asRead.read ? std::optional<bool>(!asRead.leftOut.empty()) : std::nullopt;
   return SaveReport(asRead, WriteControlFile(files, settings, heldLinesLeftOut));
+}
+
+std::string KeepSettingsForRescue(FileSystem& files, SettingsRecord& settings) {
+  const std::string name = files.NameOnDisk(kControlFileName);
+  std::string text, node;
+  try {
+    text = ControlFileBytes(files, settings);
+  } catch (const FileError&) {
+    const bool fromBbs = settings.AddressTable.fromFile;
+    if (fromBbs) settings.NodeLine.Assign(BuildNodeLine(settings.AddressTable));
+    node = ", with the NODE line of " + (fromBbs ? std::string("QUICKCFG.DAT as nvman last read it")
+                                                 : name + " as nvman read it");
+    text = FormatControlFile(settings);
+  }
+  try {
+    const std::string path = files.KeepRescueCopy(kControlFileName, text);
+    if (path.empty()) return {};
+    return "; nothing was saved: the settings as edited are in " + path + ", as a Save would have written " +
+           name + node;
+  } catch (const FileError& r) {
+    return "; nothing was saved, and the settings as edited could not be kept in " + r.File() + " either (" +
+           r.Reason() + ")";
+  }
 }
 
 }  // namespace nv

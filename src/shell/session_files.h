@@ -48,4 +48,11 @@ SessionFiles LoadSessionFiles(FileSystem& files, const LoadOptions& options = {}
 // nothing was saved; the text it was to write is then kept in a rescue file.
 std::string SaveSettings(FileSystem& files, SettingsRecord& settings, const ControlFileOrigin& asRead);
 
+// For a session that a file error ends before its Save: keeps the control
+// file a Save would have written from settings in a rescue file, and says so
+// for the message ("; nothing was saved: the settings as edited are in PATH
+// ..."), or that it could not; empty where files keep no rescue file. Where
+// QUICKCFG.DAT cannot be read now, the NODE line is the one last read.
+std::string KeepSettingsForRescue(FileSystem& files, SettingsRecord& settings);
+
 }  // namespace nv

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -259,6 +260,79 @@ TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
   TerminalProcess p(session);
   EXPECT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
   p.Kill(SIGTERM);
+}
+
+// Only "no such file" means that the control file is missing. Any other
+// failure to look at it (a loop of links, a chain longer than the system
+// follows, a link into a directory the user may not search) is an error that
+// names the file, in every mode: nothing is printed as if there were no file,
+// no session starts blank, nothing is saved.
+TEST(NvmanProcessTest, AFailureToLookAtTheControlFileIsNeverTakenForItsAbsence) {
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool root = ::geteuid() == 0;
+  struct Failure {
+    const char* what;
+    std::function<void(const fs::path& data)> make;
+    std::string error;
+    bool asNobody;  // root searches every directory
+  };
+  const std::vector<Failure> failures = {
+      {"a loop of links",
+       [](const fs::path& d) {
+         fs::create_symlink("other", d / "norva.ctl");
+         fs::create_symlink("norva.ctl", d / "other");
+       },
+       "Too many levels of symbolic links", false},
+      {"41 links in a row",
+       [](const fs::path& d) {
+         std::ofstream(d / "end") << "LOGPATH C:\\LOG\r\n";
+         fs::create_symlink("end", d / "link40");
+         for (int i = 40; i > 1; --i) fs::create_symlink("link" + std::to_string(i), d / ("link" + std::to_string(i - 1)));
+         fs::create_symlink("link1", d / "norva.ctl");
+       },
+       "Too many levels of symbolic links", false},
+      {"a link into a directory that may not be searched",
+       [](const fs::path& d) {
+         fs::create_directory(d / "shut");
+         std::ofstream(d / "shut" / "norva.ctl") << "LOGPATH C:\\LOG\r\n";
+         fs::permissions(d / "shut", fs::perms(0600));
+         fs::create_symlink("shut/norva.ctl", d / "norva.ctl");
+       },
+       "Permission denied", true},
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--print"}, {"--list"}, {"--get", "LogPath"}, {"--check"}, {"--set", "LogPath=D:\\LOG"}};
+  for (const Failure& f : failures) {
+    if (f.asNobody && root && !nobody) continue;
+    for (const std::vector<std::string>& mode : modes) {
+      SCOPED_TRACE(CaseName(f.what, {}, mode));
+      test::ScratchDir dir;
+      fs::permissions(dir.Path(), fs::perms(0777));
+      dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
+      dir.Write("NVM.CFG", " 1 \r\n");
+      fs::permissions(dir.Path() / "NVM.CFG", fs::perms(0666));
+      f.make(dir.Path());
+      // The user's own directory, whose time the user may put back.
+      if (f.asNobody && root) {
+        ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      }
+      const test::DirectoryPicture before = test::PictureOf(dir.Path());
+      TerminalProcess::Options o = In(dir, mode);
+      if (f.asNobody && root) {
+        o.program = "/usr/bin/setpriv";
+        o.args = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                  "--clear-groups", BuiltNvman().string()};
+        o.args.insert(o.args.end(), mode.begin(), mode.end());
+      }
+      if (!mode.empty()) o.out = Stream::Pipe;
+      TerminalProcess p(o);
+      EXPECT_EQ(test::ExitCode(p.Wait()), 1) << p.Out();
+      EXPECT_NE(p.Err().find("norva.ctl: could not be looked at (" + f.error + ")"), std::string::npos) << p.Err();
+      EXPECT_EQ(p.Out().find("there is no"), std::string::npos) << p.Out();
+      EXPECT_FALSE(ShowsMainScreen(p.Screen())) << "a session started";
+      EXPECT_EQ(test::Differences(before, test::PictureOf(dir.Path())), "");
+    }
+  }
 }
 
 // Without a terminal on standard input and output the program says so and
