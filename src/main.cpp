@@ -42,8 +42,29 @@ struct Problem {
   int status = 0;
 };
 
+// The directory by its full path, as the sysop knows it: "." from cron or a
+// script would not say which board is meant. Its links resolved where it can
+// be reached, else made absolute as it stands ("no/.." is not "", where "no"
+// is missing).
+std::string FullPath(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(dir, error);
+  if (error) full = std::filesystem::absolute(dir, error);
+  if (error) return dir;
+  std::string shown = full.string();
+  for (;;) {
+    if (shown.size() > 2 && shown.ends_with("/.")) {
+      shown.resize(shown.size() - 2);
+    } else if (shown.size() > 1 && shown.back() == '/') {
+      shown.pop_back();
+    } else {
+      return shown;
+    }
+  }
+}
+
 Problem DirectoryProblem(const std::string& dir) {
-  const std::string shown = "cannot work in '" + nv::Printable(dir) + "': ";
+  const std::string shown = "cannot work in '" + nv::Printable(FullPath(dir)) + "': ";
   struct stat st {};
   if (stat(dir.c_str(), &st) != 0) return {shown + std::strerror(errno), 2};
   if (!S_ISDIR(st.st_mode)) return {shown + "it is not a directory", 2};

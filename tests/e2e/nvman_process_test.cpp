@@ -119,9 +119,10 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
       {{"-d"}, "nvman: option '-d' needs a directory" + hint, 2},
       {{"--dir"}, "nvman: option '--dir' needs a directory" + hint, 2},
       {{"--version=2"}, "nvman: option '--version' takes no value" + hint, 2},
-      {{"-d", "no such folder"}, "nvman: cannot work in 'no such folder': No such file or directory\n", 2},
-      {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in 'QUICKCFG.DAT': it is not a directory\n", 2},
-      {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in 'no\\x1B[2Jsuch': No such file or directory\n", 2},
+      // The directory by its full path (@ stands for the current one's).
+      {{"-d", "no such folder"}, "nvman: cannot work in '@/no such folder': No such file or directory\n", 2},
+      {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in '@/QUICKCFG.DAT': it is not a directory\n", 2},
+      {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in '@/no\\x1B[2Jsuch': No such file or directory\n", 2},
       {{"--print", "--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
       {{"--charset=latin1"}, "nvman: option '--charset' takes utf8, cp437, vt100 or ascii, not 'latin1'" + hint, 2},
       {{"--charset"}, "nvman: option '--charset' needs a value: utf8, cp437, vt100 or ascii" + hint, 2},
@@ -134,7 +135,11 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
     const std::vector<std::string> before = dir.List();
     TerminalProcess p(In(dir, c.args));
     EXPECT_EQ(test::ExitCode(p.Wait()), c.status);
-    EXPECT_EQ(p.Err(), c.err);
+    std::string err = c.err;
+    if (const std::size_t at = err.find('@'); at != std::string::npos) {
+      err.replace(at, 1, fs::canonical(dir.Path()).string());
+    }
+    EXPECT_EQ(p.Err(), err);
     EXPECT_EQ(p.TerminalBytes(), "");
     EXPECT_EQ(dir.List(), before);
   }
@@ -248,6 +253,14 @@ TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
     EXPECT_EQ(p.Err(), refusal);
     EXPECT_EQ(p.Out(), "");
     EXPECT_EQ(p.TerminalBytes(), "");
+  }
+  // Started in the directory itself: named by its full path all the same.
+  {
+    TerminalProcess::Options here = as({});
+    here.directory = data;
+    TerminalProcess p(here);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 1);
+    EXPECT_EQ(p.Err(), refusal);
   }
   // Readable, but not writable: the dry run and the session both work.
   fs::permissions(data, fs::perms(0555));
