@@ -19,6 +19,7 @@
 #include "platform/text_screen.h"
 #include "posix/directory_file_system.h"
 #include "posix/edit_lock.h"
+#include "posix/last_word.h"
 #include "posix/process.h"
 #include "posix/terminal.h"
 #include "shell/command_line.h"
@@ -298,13 +299,20 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What standard error cannot take (a full disk, a file-size limit) goes to
+  // the terminal, once the screen has been given back: the last message of a
+  // failed run is never lost, and the exit status stays what it is.
+  nv::LastWordBuffer lastWord(STDERR_FILENO);
+  std::streambuf* const standardError = std::cerr.rdbuf(&lastWord);
+  int status = 1;
   // Whatever fails outside the session (which gives the terminal back and
   // says what failed itself) ends with a message, never with an exception
   // left to abort the program.
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
     std::cerr << "nvman: " << nv::ErrorText(e) << "\n";
-    return 1;
   }
+  std::cerr.rdbuf(standardError);
+  return status;
 }
