@@ -204,15 +204,22 @@ std::string DirectoryFileSystem::OtherSpelling(const std::string& given, struct 
     if (seen != nullptr) *seen = st;
     return last->second;
   }
-  std::vector<std::string> names;
-  if (!NamesIn(dir_.Get(), names)) return given;
+  std::vector<std::string> own;
+  const std::vector<std::string>* names = Names(dir_.Get(), own);
+  if (names == nullptr) return given;
   std::string found;
-  for (const std::string& entry : names) {
+  for (const std::string& entry : *names) {
     if (SameNameIgnoringCase(entry, given) && (found.empty() || entry < found)) found = entry;
   }
   if (found.empty()) return given;
   Spelled(found);
   return found;
+}
+
+const std::vector<std::string>* DirectoryFileSystem::Names(int directory, std::vector<std::string>& own) const {
+  if (!listOnce_ || directory != dir_.Get()) return NamesIn(directory, own) ? &own : nullptr;
+  if (!listed_) listed_ = NamesIn(directory, listing_);
+  return listed_ ? &listing_ : nullptr;
 }
 
 void DirectoryFileSystem::Spelled(const std::string& name) const { spellings_[files::Upper(name)] = name; }
@@ -523,9 +530,10 @@ DirectoryFileSystem::Target DirectoryFileSystem::Examine(const std::string& aske
 
 void DirectoryFileSystem::RemoveStaleTemps(int directory, const std::string& name) {
   const std::string prefix = "." + name + std::string(files::kTempMark);
-  std::vector<std::string> names;
-  if (!NamesIn(directory, names)) return;
-  for (const std::string& entry : names) {
+  std::vector<std::string> own;
+  const std::vector<std::string>* names = Names(directory, own);
+  if (names == nullptr) return;
+  for (const std::string& entry : *names) {
     if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
     bool pattern = true;
     for (std::size_t i = prefix.size(); i < entry.size(); ++i) pattern = pattern && IsTempCharacter(entry[i]);

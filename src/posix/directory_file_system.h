@@ -180,6 +180,11 @@ class DirectoryFileSystem : public FileSystem {
   // in), kept or held by held; its name there.
   std::string WriteRescue(const std::string& name, std::string_view contents, TempFile* held = nullptr);
   void ForgetInterruptedSaves(const Target& target);
+  // The names in directory: while a save runs, the data directory is listed
+  // only once for it, however many names the save looks for; null when it
+  // cannot be listed.
+  const std::vector<std::string>* Names(int directory, std::vector<std::string>& own) const;
+  class OneListing;
 
   std::filesystem::path directory_;
   std::filesystem::path rescueDirectory_;
@@ -195,6 +200,10 @@ class DirectoryFileSystem : public FileSystem {
   // removes them.
   std::vector<std::string> interruptedNotes_;
   std::function<void()> beforeSave_;
+  // The data directory's names, listed once while a save runs (see Names).
+  bool listOnce_ = false;
+  mutable bool listed_ = false;
+  mutable std::vector<std::string> listing_;
 };
 
 }  // namespace nv

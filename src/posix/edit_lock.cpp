@@ -1,7 +1,6 @@
 #include "posix/edit_lock.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,9 +134,14 @@ extern "C" void RemoveLockOnSignal(int sig) {
 }
 
 // The signals that end the program by default remove the lock file first; one
-// the program ignores stays ignored.
+// the program ignores stays ignored. The handlers are put there once, with
+// the first lock, and stay: after the lock has gone they only hand the
+// signal on, so that no signal is ever left to its default meanwhile.
 void ArmSignals(int dirFd, const struct stat& locked) {
-  if (onSignal.dirFd.load() >= 0) return;  // another lock of this process has them
+  // Claimed first (-2: being armed, which the handler passes by), so that
+  // another lock of this process that has them keeps its file's identity.
+  int none = -1;
+  if (!onSignal.dirFd.compare_exchange_strong(none, -2)) return;
   onSignal.device = static_cast<unsigned long long>(locked.st_dev);
   onSignal.inode = static_cast<unsigned long long>(locked.st_ino);
   onSignal.dirFd = dirFd;
@@ -146,46 +150,21 @@ void ArmSignals(int dirFd, const struct stat& locked) {
   ::sigemptyset(&action.sa_mask);
   for (const int sig : kEndingSignals) ::sigaddset(&action.sa_mask, sig);
   for (const int sig : kEndingSignals) {
-    struct sigaction now {};
-    if (onSignal.installed[sig] || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
-    onSignal.previous[sig] = now;
-    onSignal.installed[sig] = ::sigaction(sig, &action, nullptr) == 0;
+    if (onSignal.installed[sig]) continue;
+    struct sigaction before {};
+    if (::sigaction(sig, &action, &before) != 0) continue;
+    onSignal.previous[sig] = before;
+    onSignal.installed[sig] = true;
+    if (before.sa_handler != SIG_DFL) ::sigaction(sig, &before, nullptr);  // ignored, or someone else's
   }
 }
 
-// Puts back what the signals had. Only the lock that armed them (its
-// directory descriptor) does.
+// From now on the handlers only hand the signal on. Only the lock that armed
+// them (its directory descriptor) does this.
 void DisarmSignals(int dirFd) {
   int armed = dirFd;
-  if (!onSignal.dirFd.compare_exchange_strong(armed, -1)) return;
-  for (const int sig : kEndingSignals) {
-    if (!onSignal.installed[sig]) continue;
-    struct sigaction now {};
-    // A handler put there since (and not yet taken away) stays.
-    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == RemoveLockOnSignal) {
-      ::sigaction(sig, &onSignal.previous[sig], nullptr);
-    }
-    onSignal.installed[sig] = false;
-  }
+  onSignal.dirFd.compare_exchange_strong(armed, -1);
 }
-
-// Holds back the ending signals while the lock file is removed: the handler
-// must not find it half done.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t ending;
-    ::sigemptyset(&ending);
-    for (const int sig : kEndingSignals) ::sigaddset(&ending, sig);
-    ::pthread_sigmask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + FileKind(mode) + ")"; }
 
@@ -400,12 +379,9 @@ void EditLock::Renew() {
   if (::fstatat(dirFd_, kLockFileName.data(), &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, locked_)) return;
   // Removed (or replaced) while this copy ran: this copy holds a file of no
   // name, and takes the name again.
-  {
-    const EndingSignalsHeld held;
-    DisarmSignals(dirFd_);
-    ::close(fd_);
-    fd_ = -1;
-  }
+  DisarmSignals(dirFd_);
+  ::close(fd_);
+  fd_ = -1;
   for (int round = 0; round < kTries; ++round) {
     Try again = TryFile(dirFd_, std::string(kLockFileName), true, true, likeFile_);
     if (again.moved) continue;
@@ -424,16 +400,17 @@ void EditLock::Release() {
     return;
   }
   if (onLockFile_ && dirFd_ >= 0) {
-    const EndingSignalsHeld held;
-    DisarmSignals(dirFd_);
     // Removed while the lock is still held, so that a copy that opened the
-    // file meanwhile finds it has no name once it gets the lock.
+    // file meanwhile finds it has no name once it gets the lock; and before
+    // the handlers let go of it, so that a signal at any moment finds either
+    // the lock file to remove or nothing of it.
     struct stat dir {};
     const bool untouched =
         made_ && ::fstat(dirFd_, &dir) == 0 && dir.st_mtim.tv_sec == dirAfter_.tv_sec &&
         dir.st_mtim.tv_nsec == dirAfter_.tv_nsec;
     RemoveLockFile(dirFd_, static_cast<unsigned long long>(locked_.st_dev),
                    static_cast<unsigned long long>(locked_.st_ino));
+    DisarmSignals(dirFd_);
     // Nothing but the lock file came and went: the directory is as it was
     // found, and so is its modification time (where the user may set it).
     if (untouched) (void)::utimensat(dirFd_, ".", dirBefore_, 0);

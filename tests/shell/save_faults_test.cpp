@@ -262,7 +262,7 @@ TEST(SaveFaultsTest, EverySystemCallOfASaveInPlaceFailingInTurnLosesNothing) {
     if (c.step == test::FaultyFiles::Step::Create) {
       part = c.name == "nvman-NORVA.CTL-XXXXXX"              ? Part::Rescue
              : c.name == ".NORVA.CTL.bak.nvman-XXXXXX"       ? Part::Backup
-             : c.name == "nvman-NORVA.CTL.in-place-XXXXXX"   ? Part::Note
+             : c.name.rfind("nvman-NORVA.CTL.in-place-", 0) == 0 ? Part::Note
                                                              : part;
     }
     if (c.step == test::FaultyFiles::Step::Open) part = Part::Write;
