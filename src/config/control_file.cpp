@@ -156,10 +156,19 @@ void ReadControlFile(FileSystem& files, SettingsRecord& record) {
 }
 
 void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin) {
+  std::string contents;
+  ReadControlFileNoting(files, record, origin, contents, {});
+}
+
+void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin,
+                           std::string& contents, const std::function<void(const LineUse&)>& also) {
   try {
-    const std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
+    contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
     LeftOutFinder finder(kReportedLines);
-    ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
+    ParseControlFileNoting(contents, record, [&finder, &also](const LineUse& use) {
+      finder.Take(use);
+      if (also) also(use);
+    });
     finder.Finish();
     origin.read = true;
     origin.name = files.NameOnDisk(kControlFileName);

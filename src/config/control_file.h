@@ -90,6 +90,11 @@ struct ControlFileOrigin {
 // leaves out. A file that does not fit into the memory the program may use is
 // a FileError of the file.
 void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin);
+// The same, for a caller that looks at the lines itself: the file's contents
+// are left in contents, and what the reader made of each line is handed to
+// also as well, so that the file is read and held only once.
+void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFileOrigin& origin,
+                           std::string& contents, const std::function<void(const LineUse&)>& also);
 
 // The lines of the file in the order the writer lays them out.
 struct WrittenLine {

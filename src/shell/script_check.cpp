@@ -214,23 +214,21 @@ CheckOutcome CheckControlFile(FileSystem& files, const std::filesystem::path& di
     return outcome;
   }
 
+  // Read once, and held once: what the Save does with each line is noted as
+  // the reader goes.
   SettingsRecord record;
   ControlFileOrigin origin;
-  ReadControlFileNoting(files, record, origin);
+  std::string contents;
+  FileLines lines;
+  ReadControlFileNoting(files, record, origin, contents, [&lines](const LineUse& use) { lines.Take(use); });
   out += DryRunReport(origin, name);
   std::set<std::size_t> toldLeftOut;
   for (const LeftOutLine& l : origin.leftOut) toldLeftOut.insert(l.number);
-
-  // The file once more, line by line, to tell what the Save does with each.
-  const std::string contents = files.ReadFile(kControlFileName);
-  SettingsRecord reread;
-  FileLines lines;
-  ParseControlFileNoting(contents, reread, [&lines](const LineUse& use) { lines.Take(use); });
-  out += NumberFindings(reread, lines);
+  out += NumberFindings(record, lines);
 
   // Without QUICKCFG.DAT the NODE line cannot be told; the rest is laid out
   // with the file's own.
-  const std::string written = bbs ? ControlFileBytes(files, reread) : FormatControlFile(reread);
+  const std::string written = bbs ? ControlFileBytes(files, record) : FormatControlFile(record);
   const std::string rewrites = RewriteFindings(contents, lines, written, bbs, toldLeftOut);
   out += rewrites;
   out += LineEndFinding(contents);
