@@ -128,6 +128,15 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
     err << "\n";
     return 1;
   }
+  // Temporary files of a killed save can be there only where a killed copy
+  // left its lock file: they go now, and the saves need not look for them.
+  if (lock->Held()) {
+    if (!lock->MadeItsFile()) {
+      files.RemoveLeftOvers(nv::kControlFileName);
+      files.RemoveLeftOvers("NVM.CFG");
+    }
+    files.LeftOversPossible(false);
+  }
   // A lock file removed by hand meanwhile is made anew before the Save.
   files.BeforeSave([&lock] {
     if (lock) lock->Renew();

@@ -270,7 +270,7 @@ SaveOutcome DirectoryFileSystem::Save(const std::string& asked, const std::strin
   if (t.existed) {
     std::string why;
     if (!BackupBeside(t, old, false, options, out, linked, why)) {
-      const std::string backupName = Resolve(shown + ".bak");
+      const std::string backupName = BackupName(shown);
       try {
         BackupAside(shown, old, backupName + ": " + why, out, aside);
       } catch (const FileError& b) {
@@ -366,7 +366,7 @@ std::string DirectoryFileSystem::KeepNumbered(const std::string& backupName, con
 bool DirectoryFileSystem::BackupBeside(const Target& t, std::string_view old, bool copyOnly,
                                        const SaveOptions& options, SaveOutcome& out, bool& linked, std::string& why) {
   const int dir = Dir();
-  const std::string backupName = Resolve(t.shown + ".bak");
+  const std::string backupName = BackupName(t.shown);
   RemoveStaleTemps(dir, backupName);
   linked = false;
   // A copy made again over the link of a first try needs no second look.
@@ -468,7 +468,7 @@ SaveOutcome DirectoryFileSystem::SaveInPlace(const Target& t, std::string_view c
       bool beside = false, linked = false;
       std::string whyNot = "no file may be created beside it";
       if (besideAllowed) beside = BackupBeside(t, old, true, options, out, linked, whyNot);
-      const std::string backupName = Resolve(t.shown + ".bak");
+      const std::string backupName = BackupName(t.shown);
       if (!beside && linkedBackup) {
         // The second name stands for the old text no longer: it goes, or the
         // file is not written in place.

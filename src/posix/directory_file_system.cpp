@@ -217,9 +217,42 @@ std::string DirectoryFileSystem::OtherSpelling(const std::string& given, struct 
 }
 
 const std::vector<std::string>* DirectoryFileSystem::Names(int directory, std::vector<std::string>& own) const {
-  if (!listOnce_ || directory != dir_.Get()) return NamesIn(directory, own) ? &own : nullptr;
-  if (!listed_) listed_ = NamesIn(directory, listing_);
-  return listed_ ? &listing_ : nullptr;
+  const bool data = directory == dir_.Get();
+  const std::vector<std::string>* names = nullptr;
+  if (!listOnce_ || !data) {
+    names = NamesIn(directory, own) ? &own : nullptr;
+  } else {
+    if (!listed_) listed_ = NamesIn(directory, listing_);
+    names = listed_ ? &listing_ : nullptr;
+  }
+  if (data && names != nullptr) {
+    folded_.clear();
+    for (const std::string& entry : *names) {
+      auto [at, fresh] = folded_.emplace(files::Upper(entry), entry);
+      if (!fresh && entry < at->second) at->second = entry;
+    }
+    indexed_ = true;
+  }
+  return names;
+}
+
+std::string DirectoryFileSystem::BackupName(const std::string& shown) const {
+  const std::string given = shown + ".bak";
+  struct stat st {};
+  if (!dir_.Valid() || ::fstatat(dir_.Get(), given.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Resolve(given);
+  if (const auto last = spellings_.find(files::Upper(given));
+      last != spellings_.end() && ::fstatat(dir_.Get(), last->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return last->second;
+  }
+  if (!indexed_) return OtherSpelling(given, nullptr);
+  // Another spelling made since the listing is not looked for: a backup
+  // beside it under this spelling is all that can follow.
+  if (const auto found = folded_.find(files::Upper(given));
+      found != folded_.end() && ::fstatat(dir_.Get(), found->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    Spelled(found->second);
+    return found->second;
+  }
+  return given;
 }
 
 void DirectoryFileSystem::Spelled(const std::string& name) const { spellings_[files::Upper(name)] = name; }
@@ -528,7 +561,18 @@ DirectoryFileSystem::Target DirectoryFileSystem::Examine(const std::string& aske
   return t;
 }
 
+void DirectoryFileSystem::RemoveLeftOvers(std::string_view name) {
+  const std::string shown = Resolve(name);
+  Route route;
+  if (Follow(shown, route) == 0 && route.directory >= 0) RemoveStaleTempsNow(route.directory, route.way.name);
+  RemoveStaleTempsNow(Dir(), BackupName(shown));
+}
+
 void DirectoryFileSystem::RemoveStaleTemps(int directory, const std::string& name) {
+  if (leftOversPossible_) RemoveStaleTempsNow(directory, name);
+}
+
+void DirectoryFileSystem::RemoveStaleTempsNow(int directory, const std::string& name) {
   const std::string prefix = "." + name + std::string(files::kTempMark);
   std::vector<std::string> own;
   const std::vector<std::string>* names = Names(directory, own);

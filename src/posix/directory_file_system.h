@@ -101,6 +101,17 @@ class DirectoryFileSystem : public FileSystem {
   // process does while it writes).
   std::vector<InterruptedSave> InterruptedSaves(std::string_view name) override;
 
+  // Whether temporary files that a killed save left behind may lie beside
+  // the files: true unless told otherwise. The program's lock tells: where it
+  // made its lock file afresh, no copy was killed in the directory since the
+  // last one ended, and a save need not look for them (nor list the
+  // directory to).
+  void LeftOversPossible(bool possible) { leftOversPossible_ = possible; }
+  // Removes now the temporary files a killed save of the file called name
+  // (and of its backup) left behind: for a copy that took over the lock file
+  // of a killed one.
+  void RemoveLeftOvers(std::string_view name);
+
   // Runs before each save of the control file (SaveKeepingBackup): the
   // program's lock makes its lock file anew there where it was removed.
   void BeforeSave(std::function<void()> hook) { beforeSave_ = std::move(hook); }
@@ -158,7 +169,13 @@ class DirectoryFileSystem : public FileSystem {
   TempFile WriteTemp(const std::string& shown, int directory, std::string name, std::string_view contents,
                      mode_t mode, const struct stat* like, SaveOutcome* notes);
   int WriteAll(int fd, std::string_view contents);  // 0, or the errno of the failed write
+  // RemoveLeftOvers for one name of directory, where left-overs are possible.
   void RemoveStaleTemps(int directory, const std::string& name);
+  void RemoveStaleTempsNow(int directory, const std::string& name);
+  // The backup's name beside the file shown: Resolve, but where the data
+  // directory was listed before in this run, another spelling is taken from
+  // that listing instead of listing it again.
+  std::string BackupName(const std::string& shown) const;
   void SyncDirectory(int directory);
   void Replace(const std::string& asked, const std::string& shown, std::string_view contents);
   SaveOutcome Save(const std::string& asked, const std::string& shown, std::string_view contents,
@@ -200,8 +217,13 @@ class DirectoryFileSystem : public FileSystem {
   // removes them.
   std::vector<std::string> interruptedNotes_;
   std::function<void()> beforeSave_;
+  bool leftOversPossible_ = true;
   // The data directory's names, listed once while a save runs (see Names).
   bool listOnce_ = false;
+  // Every name of the data directory's last listing, by upper-case name
+  // (the first in byte order of each), for BackupName.
+  mutable bool indexed_ = false;
+  mutable std::map<std::string, std::string> folded_;
   mutable bool listed_ = false;
   mutable std::vector<std::string> listing_;
 };

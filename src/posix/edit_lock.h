@@ -76,6 +76,9 @@ class EditLock {
   // the system gives it.
   pid_t Holder() const { return holder_; }
   const std::string& HolderName() const { return holderName_; }
+  // Held on a lock file this copy made afresh: no copy was killed in the
+  // directory since the last one ended (which removed its lock file).
+  bool MadeItsFile() const { return fd_ >= 0 && onLockFile_ && made_; }
   // Why the lock is unavailable: "could not be opened (Permission denied)".
   const std::string& Problem() const { return problem_; }
   // The message for a copy that may not start, as printable text.

@@ -515,6 +515,24 @@ TEST(NvmanProcessTest, EveryWayOutLeavesTheDirectoryAsFound) {
   }
 }
 
+// A copy killed in its Save leaves its lock file and the temporary files of
+// the save: the next copy takes the lock file over and removes those files
+// at once, even if it only quits.
+TEST(NvmanProcessTest, TheNextCopyRemovesWhatAKilledSaveLeft) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  const test::DirectoryPicture found = test::PictureOf(dir.Path());
+  dir.Write("nvman.lock", "");
+  for (const char* left : {".norva.ctl.nvman-AbC123", ".norva.ctl.bak.nvman-XyZ789"}) dir.Write(left, "half");
+  TerminalProcess p(In(dir, {}));
+  ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+  p.Type("E\x1b[B\r");
+  EXPECT_EQ(test::ExitCode(p.Wait()), 0) << p.Err();
+  EXPECT_EQ(p.Err(), "");
+  const test::DirectoryPicture after = test::PictureOf(dir.Path());
+  EXPECT_EQ(test::Differences(found, after, {"."}), "") << "what the killed copy left is gone";
+}
+
 // Monochrome from -m, --mono and the DOS argument M: the highlighted menu-bar
 // item is white on black rather than white on red.
 TEST(NvmanProcessTest, MonochromeFromTheOptionsAndTheDosArgument) {
