@@ -65,12 +65,16 @@ std::string FullPath(const std::string& dir) {
 }
 
 Problem DirectoryProblem(const std::string& dir) {
-  const std::string shown = "cannot work in '" + nv::Printable(FullPath(dir)) + "': ";
+  const auto shown = [&dir] { return "cannot work in '" + nv::Printable(FullPath(dir)) + "': "; };
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return {shown + std::strerror(errno), 2};
-  if (!S_ISDIR(st.st_mode)) return {shown + "it is not a directory", 2};
+  if (stat(dir.c_str(), &st) != 0) {
+    const int err = errno;
+    return {shown() + std::strerror(err), 2};
+  }
+  if (!S_ISDIR(st.st_mode)) return {shown() + "it is not a directory", 2};
   if (faccessat(AT_FDCWD, dir.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
-    return {shown + std::strerror(errno) +
+    const int err = errno;
+    return {shown() + std::strerror(err) +
                 " (nvman needs read and search permission there to find its files; a Save also needs write "
                 "permission, or writes norva.ctl in place)",
             1};

@@ -501,17 +501,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_startup: cannot make the crowded folders: %s\n", std::strerror(errno));
     return 1;
   }
+  // The new files on disk first, so that their writing back slows no run.
+  sync();
   for (int r = 0; r < runs; ++r) {
     for (Program& program : programs) {
       if (program.reference) continue;
-      const Run empty = RunOnce(program, dir, 0, Session::Quit, {}, emptyTmp);
-      const Run crowded = RunOnce(program, dir, 0, Session::Quit, {}, crowdedTmp);
+      // In turns, which of each pair runs first.
+      const bool crowdedFirst = r % 2 == 1;
+      Run empty, crowded;
+      if (crowdedFirst) crowded = RunOnce(program, dir, 0, Session::Quit, {}, crowdedTmp);
+      empty = RunOnce(program, dir, 0, Session::Quit, {}, emptyTmp);
+      if (!crowdedFirst) crowded = RunOnce(program, dir, 0, Session::Quit, {}, crowdedTmp);
       if (!empty.ok || !crowded.ok) return fail(program, "start-up beside TMPDIR: " + empty.problem + crowded.problem);
       program.emptyTmpMs.push_back(empty.ms);
       program.crowdedTmpMs.push_back(crowded.ms);
       if (!MakeData(dir) || !MakeData(crowdedData)) return fail(program, "cannot make the data again");
-      const Run plain = RunOnce(program, dir, 0, Session::Save, {}, emptyTmp);
-      const Run crowdedSave = RunOnce(program, crowdedData, 0, Session::Save, {}, emptyTmp);
+      Run plain, crowdedSave;
+      if (crowdedFirst) crowdedSave = RunOnce(program, crowdedData, 0, Session::Save, {}, emptyTmp);
+      plain = RunOnce(program, dir, 0, Session::Save, {}, emptyTmp);
+      if (!crowdedFirst) crowdedSave = RunOnce(program, crowdedData, 0, Session::Save, {}, emptyTmp);
       if (!plain.ok || !crowdedSave.ok) return fail(program, "the Save: " + plain.problem + crowdedSave.problem);
       program.plainSaveMs.push_back(plain.endMs);
       program.crowdedSaveMs.push_back(crowdedSave.endMs);

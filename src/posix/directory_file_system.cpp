@@ -236,19 +236,31 @@ const std::vector<std::string>* DirectoryFileSystem::Names(int directory, std::v
   return names;
 }
 
+// The backup is not worth a listing of the directory, which grows with
+// every file beside the control file: the spellings a backup has are tried
+// by name (this program's, and the upper- and lower-case ones DOS tools
+// make), then the spelling last seen, then the directory's listing of this
+// run where there was one.
 std::string DirectoryFileSystem::BackupName(const std::string& shown) const {
   const std::string given = shown + ".bak";
+  if (!dir_.Valid()) return given;
+  std::string lower = shown;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   struct stat st {};
-  if (!dir_.Valid() || ::fstatat(dir_.Get(), given.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Resolve(given);
+  for (const std::string& tried :
+       {given, shown + ".BAK", files::Upper(shown) + ".BAK", files::Upper(shown) + ".bak", lower + ".bak"}) {
+    if (::fstatat(dir_.Get(), tried.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      Spelled(tried);
+      return tried;
+    }
+  }
   if (const auto last = spellings_.find(files::Upper(given));
       last != spellings_.end() && ::fstatat(dir_.Get(), last->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     return last->second;
   }
-  if (!indexed_) return OtherSpelling(given, nullptr);
-  // Another spelling made since the listing is not looked for: a backup
-  // beside it under this spelling is all that can follow.
   if (const auto found = folded_.find(files::Upper(given));
-      found != folded_.end() && ::fstatat(dir_.Get(), found->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      indexed_ && found != folded_.end() &&
+      ::fstatat(dir_.Get(), found->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     Spelled(found->second);
     return found->second;
   }

@@ -172,9 +172,9 @@ class DirectoryFileSystem : public FileSystem {
   // RemoveLeftOvers for one name of directory, where left-overs are possible.
   void RemoveStaleTemps(int directory, const std::string& name);
   void RemoveStaleTempsNow(int directory, const std::string& name);
-  // The backup's name beside the file shown: Resolve, but where the data
-  // directory was listed before in this run, another spelling is taken from
-  // that listing instead of listing it again.
+  // The backup's name beside the file shown, found without listing the
+  // directory: the usual spellings tried by name, else the one last seen or
+  // in this run's listing of the directory, else the name plus ".bak".
   std::string BackupName(const std::string& shown) const;
   void SyncDirectory(int directory);
   void Replace(const std::string& asked, const std::string& shown, std::string_view contents);
