@@ -21,7 +21,7 @@ DirectoryPicture PictureOf(const std::filesystem::path& directory) {
   picture.mode = st.st_mode;
   picture.modifiedNs = Ns(st.st_mtim);
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    const std::filesystem::path path = entry.path();
+    const std::filesystem::path& path = entry.path();
     if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("cannot look at " + path.string());
     EntryPicture e;
     e.mode = st.st_mode;

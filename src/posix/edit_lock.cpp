@@ -108,11 +108,14 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIG
 
 struct OnSignal {
   std::atomic<int> dirFd{-1};
+  // The process that armed them: a child forked meanwhile holds no lock.
+  std::atomic<pid_t> owner{0};
   std::atomic<unsigned long long> device{0}, inode{0};
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
 };
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned long long>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned long long>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
 OnSignal onSignal;
 
 // Removes the lock file when the name still leads to the file locked.
@@ -125,7 +128,7 @@ void RemoveLockFile(int dirFd, unsigned long long device, unsigned long long ino
 }
 
 extern "C" void RemoveLockOnSignal(int sig) {
-  const int dirFd = onSignal.dirFd.exchange(-1);
+  const int dirFd = onSignal.owner.load() == ::getpid() ? onSignal.dirFd.exchange(-1) : -1;
   if (dirFd >= 0) RemoveLockFile(dirFd, onSignal.device.load(), onSignal.inode.load());
   // Then as the signal would have ended the program; it is blocked in here and
   // strikes when the handler returns.
@@ -140,8 +143,10 @@ extern "C" void RemoveLockOnSignal(int sig) {
 void ArmSignals(int dirFd, const struct stat& locked) {
   // Claimed first (-2: being armed, which the handler passes by), so that
   // another lock of this process that has them keeps its file's identity.
+  if (onSignal.owner.load() != ::getpid()) onSignal.dirFd = -1;  // a parent's, inherited by fork
   int none = -1;
   if (!onSignal.dirFd.compare_exchange_strong(none, -2)) return;
+  onSignal.owner = ::getpid();
   onSignal.device = static_cast<unsigned long long>(locked.st_dev);
   onSignal.inode = static_cast<unsigned long long>(locked.st_ino);
   onSignal.dirFd = dirFd;
