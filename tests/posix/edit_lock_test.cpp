@@ -441,3 +441,45 @@ TEST(EditLockTest, ALockFileRemovedByHandIsMadeAnewBeforeTheSave) {
 
 }  // namespace
 }  // namespace nv
+
+namespace nv {
+namespace {
+
+// Copies that start and end at the same moment, over and over: one that
+// ends removes its lock file while another has it open but not yet locked.
+// That one must notice that it locked a file of no name and try again, or a
+// third, making the lock file anew, would work beside it. Never two at once.
+TEST(EditLockTest, CopiesStartingAndEndingTogetherAreNeverTwoAtOnce) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  const std::string inside = (dir.Path() / "inside").string();
+  constexpr int kCopies = 4, kRounds = 2000;
+  std::vector<pid_t> copies;
+  for (int c = 0; c < kCopies; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int r = 0; r < kRounds; ++r) {
+        const EditLock lock(dir.Path(), "norva.ctl");
+        if (!lock.Held()) continue;
+        // Only the holder of the lock may be here.
+        const int mark = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (mark < 0) ::_exit(3);
+        ::close(mark);
+        ::unlink(inside.c_str());
+      }
+      ::_exit(0);
+    }
+    copies.push_back(pid);
+  }
+  for (const pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "3: two copies held the lock at once (status " << status << ")";
+  }
+  EXPECT_FALSE(dir.Has("nvman.lock"));
+}
+
+}  // namespace
+}  // namespace nv
