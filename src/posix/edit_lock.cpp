@@ -114,8 +114,8 @@ struct OnSignal {
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
 };
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned long long>::is_always_lock_free &&
-              std::atomic<pid_t>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned long long>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 OnSignal onSignal;
 
 // Removes the lock file when the name still leads to the file locked.
