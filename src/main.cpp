@@ -22,6 +22,7 @@
 #include "platform/text_screen.h"
 #include "posix/directory_file_system.h"
 #include "posix/edit_lock.h"
+#include "posix/last_word.h"
 #include "posix/process.h"
 #include "posix/terminal.h"
 #include "shell/command_line.h"
@@ -46,13 +47,38 @@ struct Problem {
   int status = 0;
 };
 
+// The directory by its full path, as the sysop knows it: "." from cron or a
+// script would not say which board is meant. Its links resolved where it can
+// be reached, else made absolute as it stands ("no/.." is not "", where "no"
+// is missing).
+std::string FullPath(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(dir, error);
+  if (error) full = std::filesystem::absolute(dir, error);
+  if (error) return dir;
+  std::string shown = full.string();
+  for (;;) {
+    if (shown.size() > 2 && shown.ends_with("/.")) {
+      shown.resize(shown.size() - 2);
+    } else if (shown.size() > 1 && shown.back() == '/') {
+      shown.pop_back();
+    } else {
+      return shown;
+    }
+  }
+}
+
 Problem DirectoryProblem(const std::string& dir) {
-  const std::string shown = "cannot work in '" + nv::Printable(dir) + "': ";
+  const auto shown = [&dir] { return "cannot work in '" + nv::Printable(FullPath(dir)) + "': "; };
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return {shown + std::strerror(errno), 2};
-  if (!S_ISDIR(st.st_mode)) return {shown + "it is not a directory", 2};
+  if (stat(dir.c_str(), &st) != 0) {
+    const int err = errno;
+    return {shown() + std::strerror(err), 2};
+  }
+  if (!S_ISDIR(st.st_mode)) return {shown() + "it is not a directory", 2};
   if (faccessat(AT_FDCWD, dir.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
-    return {shown + std::strerror(errno) +
+    const int err = errno;
+    return {shown() + std::strerror(err) +
                 " (nvman needs read and search permission there to find its files; a Save also needs write "
                 "permission, or writes norva.ctl in place)",
             1};
@@ -118,6 +144,19 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
     err << "\n";
     return 1;
   }
+  // Temporary files of a killed save can be there only where a killed copy
+  // left its lock file: they go now, and the saves need not look for them.
+  if (lock->Held()) {
+    if (!lock->MadeItsFile()) {
+      files.RemoveLeftOvers(nv::kControlFileName);
+      files.RemoveLeftOvers("NVM.CFG");
+    }
+    files.LeftOversPossible(false);
+  }
+  // A lock file removed by hand meanwhile is made anew before the Save.
+  files.BeforeSave([&lock] {
+    if (lock) lock->Renew();
+  });
   // A save in place that was cut short is the sysop's to settle first.
   if (const std::string refusal = nv::InterruptedSaveRefusal(files);
       !refusal.empty() && !command.ignoreInterruptedSave) {
@@ -304,6 +343,9 @@ int Run(int argc, char** argv) {
     }
     terminal.Restore();
   }
+  // The lock file goes as soon as the session is over, before anything that
+  // could end the program otherwise (the signal raised again below).
+  lock.reset();
   if (!nv::IsKnownTerm(term)) {
     std::cerr << "nvman: TERM=" << nv::Printable(term) << " is a terminal nvman does not know; the screen was "
               << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
@@ -332,13 +374,20 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What standard error cannot take (a full disk, a file-size limit) goes to
+  // the terminal, once the screen has been given back: the last message of a
+  // failed run is never lost, and the exit status stays what it is.
+  nv::LastWordBuffer lastWord(STDERR_FILENO);
+  std::streambuf* const standardError = std::cerr.rdbuf(&lastWord);
+  int status = 1;
   // Whatever fails outside the session (which gives the terminal back and
   // says what failed itself) ends with a message, never with an exception
   // left to abort the program.
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
     std::cerr << "nvman: " << nv::ErrorText(e) << "\n";
-    return 1;
   }
+  std::cerr.rdbuf(standardError);
+  return status;
 }

@@ -38,9 +38,13 @@ void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFil
   try {
     std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
     LeftOutFinder finder(kReportedLines);
-    ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
+    ParseControlFileNoting(contents, record, [&finder, &also](const LineUse& use) {
+      finder.Take(use);
+      if (also) also(use);
+    });
     finder.Finish();
     origin.read = true;
+    origin.name = files.NameOnDisk(kControlFileName);
     origin.leftOut = std::move(finder.Lines());
     origin.moreLeftOut = finder.Count() - origin.leftOut.size();
     if (kept) *kept = std::move(contents);

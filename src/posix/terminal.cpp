@@ -147,8 +147,16 @@ extern "C" void EndOnSignal(int sig) {
     const int i = giveBack.current.load();
     SendGiveBack(giveBack.out, giveBack.outFlags, giveBack.bytes[i], giveBack.size[i]);
     if (giveBack.tty) tcsetattr(giveBack.in, TCSANOW, &giveBack.saved);
-    // Ctrl-\ ends the program without a core dump, as it does in the key wait.
-    if (sig == SIGQUIT) _exit(128 + SIGQUIT);
+    // Ctrl-\ ends the program without a core dump, as it does in the key
+    // wait; a handler that was there before (the lock's, which removes the
+    // lock file) has its turn first.
+    if (sig == SIGQUIT) {
+      const struct sigaction& before = giveBack.previous[SIGQUIT];
+      if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+        before.sa_handler(sig);
+      }
+      _exit(128 + SIGQUIT);
+    }
   }
   // Then as the signal would have ended it (or as the handler that was there
   // before, such as a sanitizer's, deals with it). The signal is blocked in

@@ -281,6 +281,9 @@ nvman_pid() {
 }
 
 snapshot() { (cd "$dir" && for f in *; do cksum "$f"; done); }
+# The directory as the program found it, taken while it runs: all but the
+# lock file it holds, which goes when it ends.
+as_found() { snapshot | grep -v ' nvman\.lock$'; }
 
 # Once the program has ended: the terminal is as it was before it started.
 check_given_back() {
@@ -497,7 +500,7 @@ fi
 begin "quit"
 start quit
 wait_until 5 'row_is 1 "$menu_bar"'
-original=$(snapshot)
+original=$(as_found)
 keys E
 if [ "$(cells_text 3 60 65)|$(cells_text 4 60 65)" != " Save | Quit " ]; then
   fail "the Save/Quit list is not there" "$(screen_text)"
@@ -731,7 +734,7 @@ for sig in HUP TERM INT USR1 ALRM RTMIN; do
   start "sig-$sig"
   wait_until 5 'row_is 1 "$menu_bar"'
   keys N
-  original=$(snapshot)
+  original=$(as_found)
   pid=$(nvman_pid)
   t0=$(now_ms)
   if [ $sig = INT ]; then keys C-c; else kill -$sig "$pid"; fi
@@ -750,7 +753,7 @@ begin "hang-up"
 start hangup
 wait_until 5 'row_is 1 "$menu_bar"'
 keys N
-original=$(snapshot)
+original=$(as_found)
 pid=$(nvman_pid)
 tm kill-session -t "$session"
 if wait_until 5 'test ! -e "/proc/$pid"'; then
