@@ -38,10 +38,7 @@ void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFil
   try {
     std::string contents = files.ReadFileAndStamp(kControlFileName, origin.stamp);
     LeftOutFinder finder(kReportedLines);
-    ParseControlFileNoting(contents, record, [&finder, &also](const LineUse& use) {
-      finder.Take(use);
-      if (also) also(use);
-    });
+    ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
     finder.Finish();
     origin.read = true;
     origin.name = files.NameOnDisk(kControlFileName);

@@ -160,7 +160,8 @@ TEST(MemoryLimitTest, TheLargestControlFileWorksUnderAMemoryLimit) {
 }
 
 // The peak memory (maximum resident set, in KB) of nvman run with args in
-// dir, its output thrown away; -1 when it did not end with status 0 or 1.
+// dir, its output thrown away; -1 when it did not end with an answer (status
+// 0, or 3: --check's "a Save would change it").
 long PeakKilobytes(const std::vector<std::string>& args, const fs::path& dir) {
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -175,7 +176,7 @@ long PeakKilobytes(const std::vector<std::string>& args, const fs::path& dir) {
   }
   int status = 0;
   rusage used {};
-  if (::wait4(pid, &status, 0, &used) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
+  if (::wait4(pid, &status, 0, &used) != pid || !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) return -1;
   return used.ru_maxrss;
 }
 

@@ -72,7 +72,7 @@ TEST(ScriptBinaryTest, EveryOptionLeavesTheDirectoryAsFound) {
       {{"--set", "LogPath=D:\\LOG", "--print"}, 0, false},
       {{"--list"}, 0, false},
       {{"--get", "LogPath"}, 0, false},
-      {{"--check"}, 1, false},
+      {{"--check"}, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
