@@ -547,12 +547,12 @@ void Terminal::Impl::Foresee() {
     likely.answers.repeats = true;
     likely.answers.repeatsIn = *asked->questions.repeatIn;
   }
-  Foreseen f{writer, "", screen.GetPage(0), screen.CursorRow(), screen.CursorCol(), screen.GetCursorShape()};
+  Foreseen& f = foreseen.emplace(
+      Foreseen{writer, "", screen.GetPage(0), screen.CursorRow(), screen.CursorCol(), screen.GetCursorShape()});
   if (const TerminalProfile profile = Answered(likely); !(profile == writer.Profile())) {
     f.bytes = f.writer.Retarget(profile);
   }
   f.bytes += f.writer.Update(f.page, f.cursorRow, f.cursorCol, f.shape, 0);
-  foreseen = std::move(f);
 }
 
 // The profile the writer takes from the facts and the answers (Follow): only
@@ -873,12 +873,13 @@ void Terminal::Impl::Present() {
     return;
   }
   if (foreseen) {
-    Foreseen f = std::move(*foreseen);
-    foreseen.reset();
+    Foreseen& f = *foreseen;
     if (bells == 0 && f.page == screen.GetPage(0) && f.cursorRow == screen.CursorRow() &&
         f.cursorCol == screen.CursorCol() && f.shape == screen.GetCursorShape()) {
       writer = std::move(f.writer);
-      if (!f.bytes.empty()) Send(f.bytes);
+      const std::string bytes = std::move(f.bytes);
+      foreseen.reset();
+      if (!bytes.empty()) Send(bytes);
       PublishGiveBack();
       return;
     }
