@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "support/emulation.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 #include "support/terminal_process.h"
@@ -493,7 +494,7 @@ TEST(NvmanProcessTest, CharsetOptionsChooseTheBytesSent) {
 TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProgram) {
   test::ScratchDir prefix;
   fs::create_directories(prefix.Path() / "bin");
-  fs::copy_file(BuiltNvman(), prefix.Path() / "bin" / "nvman");
+  fs::copy_file(test::TargetBinary("nvman"), prefix.Path() / "bin" / "nvman");
   const fs::path shelf = prefix.Path() / "share" / "nvman";
   test::ScratchDir built;
   fs::copy_file(fs::path(NVMAN_HELP_FILE), built.Path() / "nv_man.hlp");
@@ -524,7 +525,9 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     std::sort(after.begin(), after.end());
 
     TerminalProcess::Options o = In(dir, {});
-    o.program = prefix.Path() / "bin" / "nvman";
+    std::vector<std::string> command = test::TargetCommand(prefix.Path() / "bin" / "nvman");
+    o.program = command.front();
+    o.args.insert(o.args.begin(), command.begin() + 1, command.end());
     TerminalProcess p(o);
     ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
     p.Type("N");

@@ -6,7 +6,9 @@
 # Usage: tests/e2e/run.sh [--lang LOCALE] [path to nvman]   (default: build/nvman)
 # ctest runs it on the build's nvman (so tools/test.sh does), once as it is
 # and once with --lang C, and tools/package.sh on the nvman of the Debian
-# package. --lang runs the program under that locale in a UTF-8 tmux, as
+# package. A cross build's ctest runs it on a script that starts nvman
+# through qemu-user and sets NVMAN_E2E_EMULATED=1: the checks qemu cannot
+# host are skipped then, each with its reason. --lang runs the program under that locale in a UTF-8 tmux, as
 # LANG=C over SSH into a UTF-8 terminal: under C the lines come through the
 # VT100 line-drawing set (tmux shows ─ for the double line, ▒ for the
 # hatching) and the letters as ASCII. Prints a line per check
@@ -43,6 +45,13 @@ fail() {
   [ $# -lt 2 ] || printf '%s\n' "$2" | sed 's/^/          /'
 }
 begin() { journey=$1; echo "$journey"; }
+skipped=0
+# emulated REASON: true (and the journey's check is told as skipped) under qemu-user.
+emulated() {
+  [ "${NVMAN_E2E_EMULATED:-0}" = 1 ] || return 1
+  skipped=$((skipped + 1))
+  echo "  skip  $journey: under qemu-user $1"
+}
 
 # check DESCRIPTION GOT WANT
 check() {
@@ -433,8 +442,9 @@ wait_until 5 '[ -s "$dir/.second.status" ]'
 second=$(cat "$dir/.second.err")
 status=$(cat "$dir/.second.status" 2>/dev/null)
 check "a second copy in the same directory ends with status 1" "$status" "1"
-check_match "it names the copy that holds the directory" "$second" \
-  "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
+emulated "the process that holds the directory is qemu's, under qemu's name" ||
+  check_match "it names the copy that holds the directory" "$second" \
+    "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
 keys E
 keys Down
 keys Enter
@@ -676,7 +686,13 @@ else
 fi
 
 # ---------------------------------------------------------------------------
-for sig in HUP TERM INT USR1 ALRM RTMIN; do
+signals=(HUP TERM INT USR1 ALRM RTMIN)
+if [ "${NVMAN_E2E_EMULATED:-0}" = 1 ]; then
+  begin "SIGRTMIN"
+  emulated "a SIGRTMIN sent from outside reaches the program as another signal"
+  signals=(HUP TERM INT USR1 ALRM)
+fi
+for sig in "${signals[@]}"; do
   begin "SIG$sig"
   start "sig-$sig"
   wait_until 5 'row_is 1 "$menu_bar"'
@@ -767,5 +783,5 @@ else
 fi
 
 echo
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed$([ $skipped = 0 ] || echo ", $skipped skipped under qemu-user")"
 [ $failed -eq 0 ]
