@@ -22,6 +22,7 @@ target_compile_definitions(nvman PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_
 add_executable(nvman_static EXCLUDE_FROM_ALL src/main.cpp)
 target_link_libraries(nvman_static PRIVATE nv_shell nv_posix nvman_builtin_help)
 target_compile_definitions(nvman_static PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
+set_target_properties(nvman_static PROPERTIES NVMAN_FULLY_STATIC ON)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
                 OUTPUT_VARIABLE NVMAN_RCRT1 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(CMAKE_POSITION_INDEPENDENT_CODE AND IS_ABSOLUTE "${NVMAN_RCRT1}" AND EXISTS "${NVMAN_RCRT1}")

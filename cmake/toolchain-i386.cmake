@@ -9,6 +9,8 @@ set(NVMAN_CROSS_TRIPLET i686-linux-gnu)
 set(NVMAN_CROSS_PROCESSOR i686)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux.cmake)
 if(CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  set(CMAKE_EXE_LINKER_FLAGS_INIT
-      "-Wl,--dynamic-linker=${NVMAN_CROSS_ROOT}/lib/ld-linux.so.2 -Wl,-rpath,${NVMAN_CROSS_ROOT}/lib")
+  # Linked into every program but a fully static one (CMakeLists.txt), where
+  # a loader named would make it ask for one.
+  set(NVMAN_CROSS_LOADER_LINK_OPTIONS
+      LINKER:--dynamic-linker=${NVMAN_CROSS_ROOT}/lib/ld-linux.so.2 LINKER:-rpath,${NVMAN_CROSS_ROOT}/lib)
 endif()
