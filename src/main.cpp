@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "builtin_help.h"
@@ -20,6 +21,7 @@
 #include "posix/directory_file_system.h"
 #include "posix/edit_lock.h"
 #include "posix/process.h"
+#include "posix/standard_streams.h"
 #include "posix/terminal.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
@@ -76,7 +78,7 @@ std::string DirectoryWordProblem(const nv::CommandLine& command) {
 // reason when it cannot be written there (a full disk, a closed stream).
 int PrintText(const std::string& text) {
   if (const int err = nv::WriteWhole(STDOUT_FILENO, text)) {
-    std::cerr << "nvman: write error: " << std::strerror(err) << "\n";
+    nv::StandardError() << "nvman: write error: " << std::strerror(err) << "\n";
     return 1;
   }
   return 0;
@@ -92,12 +94,14 @@ std::filesystem::path InstalledHelpFile() {
 
 // What a copy that is to write takes before it reads the files: the lock
 // (kept while lock lives), and no save in place left interrupted. 0, or the
-// exit status after telling why not.
+// exit status after telling why not on the stream errors() gives (asked for
+// only then).
 int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files, std::optional<nv::EditLock>& lock,
-                  std::ostream& err) {
+                  const std::function<std::ostream&()>& errors) {
   lock.emplace(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
   const bool unavailable = lock->GetState() == nv::EditLock::State::Unavailable;
   if (!lock->Held() && !(unavailable && command.noLock)) {
+    std::ostream& err = errors();
     err << "nvman: " << lock->Refusal();
     if (unavailable) {
       err << "; without the lock a second copy could work in the directory at the same time "
@@ -109,7 +113,7 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
   // A save in place that was cut short is the sysop's to settle first.
   if (const std::string refusal = nv::InterruptedSaveRefusal(files);
       !refusal.empty() && !command.ignoreInterruptedSave) {
-    err << refusal;
+    errors() << refusal;
     return 1;
   }
   return 0;
@@ -149,9 +153,9 @@ int RunScripting(const nv::CommandLine& command) {
   std::optional<nv::EditLock> lock;
   const nv::WriteGuard guard = [&](std::ostream& err) {
     // Without QUICKCFG.DAT nothing is saved, and no lock file is made.
-    return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
+    return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, [&err]() -> std::ostream& { return err; }) : 0;
   };
-  return nv::RunScript(request, files, std::cout, std::cerr, command.directory, guard);
+  return nv::RunScript(request, files, nv::StandardOutput(), nv::StandardError(), command.directory, guard);
 }
 
 int Run(int argc, char** argv) {
@@ -161,17 +165,17 @@ int Run(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const nv::CommandLine command = nv::ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
   if (!command.error.empty()) {
-    std::cerr << "nvman: " << command.error << nv::kUsageHint << "\n";
+    nv::StandardError() << "nvman: " << command.error << nv::kUsageHint << "\n";
     return 2;
   }
   if (command.help) return PrintText(nv::UsageText());
   if (command.version) return PrintText(nv::VersionText());
   if (const Problem problem = DirectoryProblem(command.directory); problem.status != 0) {
-    std::cerr << "nvman: " << problem.text << "\n";
+    nv::StandardError() << "nvman: " << problem.text << "\n";
     return problem.status;
   }
   if (const std::string problem = DirectoryWordProblem(command); !problem.empty()) {
-    std::cerr << "nvman: " << problem << nv::kUsageHint << "\n";
+    nv::StandardError() << "nvman: " << problem << nv::kUsageHint << "\n";
     return 2;
   }
   if (nv::IsScripting(command)) return RunScripting(command);
@@ -179,25 +183,26 @@ int Run(int argc, char** argv) {
     // A dry run: no terminal, no lock, no file written.
     HoldClosedStandardStreams();
     nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
+    return nv::PrintDryRun(files, nv::StandardOutput(), nv::StandardError(), command.directory);
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.
   if (const std::string problem = nv::StandardStreamProblem(); !problem.empty()) {
-    std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
+    nv::StandardError() << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
   HoldClosedStandardStreams();  // standard error, which a session may run without
   const char* term = std::getenv("TERM");
   if (const std::string problem = nv::TermProblem(term); !problem.empty()) {
-    std::cerr << "nvman: " << problem << "\n";
+    nv::StandardError() << "nvman: " << problem << "\n";
     return 2;
   }
   nv::DirectoryFileSystem files(command.directory);
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
   if (!nv::HasBbsConfig(files)) {
-    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(command.directory);
+    nv::StandardError() << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
+                        << nv::LookedForBbsConfigLine(command.directory);
     return 1;
   }
 
@@ -205,7 +210,7 @@ int Run(int argc, char** argv) {
   // here, and so does a copy that cannot lock, unless told to go on, and a
   // directory whose last save in place was cut short.
   std::optional<nv::EditLock> lock;
-  if (const int status = TakeWriteLock(command, files, lock, std::cerr)) return status;
+  if (const int status = TakeWriteLock(command, files, lock, nv::StandardError)) return status;
 
   nv::TerminalOptions terminalOptions;
   terminalOptions.charset = command.charset;
@@ -243,11 +248,12 @@ int Run(int argc, char** argv) {
     terminal.Restore();
   }
   if (!nv::IsKnownTerm(term)) {
-    std::cerr << "nvman: TERM=" << nv::Printable(term) << " is a terminal nvman does not know; the screen was "
-              << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
+    nv::StandardError() << "nvman: TERM=" << nv::Printable(term)
+                        << " is a terminal nvman does not know; the screen was "
+                        << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
   }
   if (endSignal == 0 && ended) {
-    std::cerr << "nvman: the terminal's input has ended; nothing was saved\n";
+    nv::StandardError() << "nvman: the terminal's input has ended; nothing was saved\n";
     return 1;
   }
   if (endSignal != 0) {
@@ -260,10 +266,10 @@ int Run(int argc, char** argv) {
   }
   if (!result.consoleText.empty()) {
     // The fatal line, then where the file was looked for.
-    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
+    nv::StandardError() << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
   }
-  std::cerr << result.reportText;
-  if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
+  if (!result.reportText.empty()) nv::StandardError() << result.reportText;
+  if (!result.errorText.empty()) nv::StandardError() << "nvman: " << result.errorText << "\n";
   return result.status;
 }
 
@@ -276,7 +282,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "nvman: " << nv::ErrorText(e) << "\n";
+    nv::StandardError() << "nvman: " << nv::ErrorText(e) << "\n";
     return 1;
   }
 }
