@@ -3,8 +3,9 @@
 # under /usr/TRIPLET, and the build machine's own programs. The programs the
 # build runs itself (mkhelp, the test discovery, ctest) run through
 # CMAKE_CROSSCOMPILING_EMULATOR: qemu-user with the target's root where
-# qemu is installed; with no emulator the build makes its own tools for the
-# build machine (cmake/host_tools.cmake) and ctest cannot run the tests.
+# qemu is installed. With no emulator the build makes its own tools for the
+# build machine (cmake/host_tools.cmake), and the tests run only where this
+# machine runs the target's programs itself (i386 on x86-64).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${NVMAN_CROSS_PROCESSOR})
 set(CMAKE_C_COMPILER ${NVMAN_CROSS_TRIPLET}-gcc)
