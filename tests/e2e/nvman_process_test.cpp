@@ -18,6 +18,7 @@
 
 #include "shell/command_line.h"
 #include "support/directory_picture.h"
+#include "support/emulation.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 #include "support/terminal_process.h"
@@ -696,7 +697,7 @@ TEST(NvmanProcessTest, CharsetOptionsChooseTheBytesSent) {
 TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProgram) {
   test::ScratchDir prefix;
   fs::create_directories(prefix.Path() / "bin");
-  fs::copy_file(BuiltNvman(), prefix.Path() / "bin" / "nvman");
+  fs::copy_file(test::TargetBinary("nvman"), prefix.Path() / "bin" / "nvman");
   const fs::path shelf = prefix.Path() / "share" / "nvman";
   test::ScratchDir built;
   fs::copy_file(fs::path(NVMAN_HELP_FILE), built.Path() / "nv_man.hlp");
@@ -725,7 +726,9 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     const std::vector<std::string> after = dir.List();
 
     TerminalProcess::Options o = In(dir, {});
-    o.program = prefix.Path() / "bin" / "nvman";
+    std::vector<std::string> command = test::TargetCommand(prefix.Path() / "bin" / "nvman");
+    o.program = command.front();
+    o.args.insert(o.args.begin(), command.begin() + 1, command.end());
     TerminalProcess p(o);
     ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
     p.Type("N");

@@ -6,11 +6,14 @@
 # Usage: tests/e2e/run.sh [--lang LOCALE] [path to nvman]   (default: build/nvman)
 # ctest runs it on the build's nvman (so tools/test.sh does), once as it is
 # and once with --lang C, and tools/package.sh on the nvman of the Debian
-# package. --lang runs the program under that locale in a UTF-8 tmux, as
-# LANG=C over SSH into a UTF-8 terminal, with --charset=vt100 (tmux answers
-# that it decodes UTF-8, which would get UTF-8 otherwise: a journey checks
-# that): the lines come through the VT100 line-drawing set (tmux shows ─ for
-# the double line, ▒ for the hatching) and the letters as ASCII. Prints a line per check
+# package. A cross build's ctest runs it on a script that starts nvman
+# through qemu-user and sets NVMAN_E2E_EMULATED=1: the checks qemu cannot
+# host are skipped then, each with its reason. --lang runs the program under
+# that locale in a UTF-8 tmux, as LANG=C over SSH into a UTF-8 terminal, with
+# --charset=vt100 (tmux answers that it decodes UTF-8, which would get UTF-8
+# otherwise: a journey checks that): the lines come through the VT100
+# line-drawing set (tmux shows ─ for the double line, ▒ for the hatching) and
+# the letters as ASCII. Prints a line per check
 # and a closing "N passed, N failed" line; the exit status is not 0 when a
 # check failed. A journey that does not find a screen it expects fails there,
 # showing the screen it found.
@@ -44,6 +47,13 @@ fail() {
   [ $# -lt 2 ] || printf '%s\n' "$2" | sed 's/^/          /'
 }
 begin() { journey=$1; echo "$journey"; }
+skipped=0
+# emulated REASON: true (and the journey's check is told as skipped) under qemu-user.
+emulated() {
+  [ "${NVMAN_E2E_EMULATED:-0}" = 1 ] || return 1
+  skipped=$((skipped + 1))
+  echo "  skip  $journey: under qemu-user $1"
+}
 
 # check DESCRIPTION GOT WANT
 check() {
@@ -486,8 +496,9 @@ wait_until 5 '[ -s "$dir/.second.status" ]'
 second=$(cat "$dir/.second.err")
 status=$(cat "$dir/.second.status" 2>/dev/null)
 check "a second copy in the same directory ends with status 1" "$status" "1"
-check_match "it names the copy that holds the directory" "$second" \
-  "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
+emulated "the process that holds the directory is qemu's, under qemu's name" ||
+  check_match "it names the copy that holds the directory" "$second" \
+    "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
 keys E
 keys Down
 keys Enter
@@ -729,7 +740,13 @@ else
 fi
 
 # ---------------------------------------------------------------------------
-for sig in HUP TERM INT USR1 ALRM RTMIN; do
+signals=(HUP TERM INT USR1 ALRM RTMIN)
+if [ "${NVMAN_E2E_EMULATED:-0}" = 1 ]; then
+  begin "SIGRTMIN"
+  emulated "a SIGRTMIN sent from outside reaches the program as another signal"
+  signals=(HUP TERM INT USR1 ALRM)
+fi
+for sig in "${signals[@]}"; do
   begin "SIG$sig"
   start "sig-$sig"
   wait_until 5 'row_is 1 "$menu_bar"'
@@ -820,5 +837,5 @@ else
 fi
 
 echo
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed$([ $skipped = 0 ] || echo ", $skipped skipped under qemu-user")"
 [ $failed -eq 0 ]

@@ -21,6 +21,7 @@
 #include "platform/keys.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
+#include "support/emulation.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 #include "support/terminal_process.h"
@@ -126,6 +127,9 @@ TEST(MemoryLimitTest, TheLargestControlFileWorksUnderAMemoryLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a limit of address space";
 #endif
+  if (test::kUnderEmulation && sizeof(void*) == 4) {
+    GTEST_SKIP() << "qemu-user reserves a 32-bit program's whole 4 GiB address space, which the limit does not hold";
+  }
   struct Case {
     const char* what;
     std::string contents;
