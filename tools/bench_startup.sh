@@ -44,7 +44,10 @@ command -v dpkg-buildflags >/dev/null 2>&1 || bash "$top/tools/deps.sh" package
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
   LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
   export CXXFLAGS LDFLAGS
+  # Given on the command line too: the environment's flags reach only a new
+  # build folder, and one configured before keeps its cached flags.
   cmake -S "$top" -B "$packaged" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DNVMAN_TESTS=OFF -DNVMAN_STATIC_CXX_RUNTIME=OFF >/dev/null
   cmake --build "$packaged" -j "${NVMAN_JOBS:-$(nproc)}" --target nvman >/dev/null
 )
