@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -206,13 +207,16 @@ std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& 
 int ReadApplyFile(const std::string& name, std::string& text) {
   const int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   int reason = fd < 0 ? errno : 0;
-  char buffer[65536];
+  // On the heap, left unset: of a large frame on the stack every page is probed
+  // (stack-clash protection) and stays in memory; here only the bytes read touch it.
+  constexpr std::size_t kChunk = 65536;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
   while (reason == 0) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd, buffer.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) reason = errno;
     if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+    text.append(buffer.get(), static_cast<std::size_t>(got));
     if (text.size() > nv::kMaxFileSize) reason = EFBIG;
   }
   if (fd > STDERR_FILENO) close(fd);

@@ -8,7 +8,7 @@
 # build/bench_startup on them. The packaged one is built as debian/rules
 # builds it, in build-packaged/ (NVMAN_PACKAGED_BUILD_DIR): the shared C++
 # runtime, Debian's flags from dpkg-buildflags (every hardening feature, so
-# BIND_NOW) and no build type of CMake's own. Every nvman binary is measured
+# BIND_NOW, and link-time optimisation) and no build type of CMake's own. Every nvman binary is measured
 # stripped, as it is installed.
 # Usage: tools/bench_startup.sh [-n RUNS] [--baseline NVMAN] [REFERENCE.c]
 # (or the source's path in NVMAN_NCURSES_REFERENCE; it is not part of this
@@ -40,11 +40,14 @@ packaged="${NVMAN_PACKAGED_BUILD_DIR:-$top/build-packaged}"
 command -v dpkg-buildflags >/dev/null 2>&1 || bash "$top/tools/deps.sh" package
 (
   # What dh_auto_configure gives CMake: the C preprocessor's flags go with the compiler's.
-  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  export DEB_BUILD_MAINT_OPTIONS="hardening=+all optimize=+lto"
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
   LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
   export CXXFLAGS LDFLAGS
+  # Given on the command line too: the environment's flags reach only a new
+  # build folder, and one configured before keeps its cached flags.
   cmake -S "$top" -B "$packaged" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DNVMAN_TESTS=OFF -DNVMAN_STATIC_CXX_RUNTIME=OFF >/dev/null
   cmake --build "$packaged" -j "${NVMAN_JOBS:-$(nproc)}" --target nvman >/dev/null
 )

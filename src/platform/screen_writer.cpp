@@ -29,9 +29,15 @@ std::string Csi(int n, char final) {
   return s;
 }
 
+// Built by doubling what is there, in room made at once: a row of one
+// character costs a few copies, not one append per cell.
 std::string Repeat(std::string_view unit, int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += unit;
+  if (n <= 0 || unit.empty()) return s;
+  const std::size_t total = unit.size() * static_cast<std::size_t>(n);
+  s.reserve(total);
+  s.append(unit);
+  while (s.size() < total) s.append(s, 0, std::min(s.size(), total - s.size()));
   return s;
 }
 
@@ -387,6 +393,7 @@ int ScreenWriter::SameCells(const Page& page, int row, int col, int end) const {
   int n = 1;
   for (; col + n < end; ++n) {
     const Cell& cell = page[index + n];
+    if (cell == first) continue;  // the common case, at the least cost
     if (IsBlank(cell) != blank || (cell.attr >> 4) != (first.attr >> 4)) break;
     if (blank) continue;  // a blank shows only its background
     if ((cell.attr & 15) != (first.attr & 15)) break;
@@ -404,8 +411,8 @@ std::string ScreenWriter::CellBytes(const Page& page, int row, int from, int to,
     const std::string& glyph = GlyphOf(cell).bytes;
     out += glyph;
     // REP repeats the character just written, in the colours and the shift in force.
-    const std::string repeat = Csi(n - 1, 'b');
-    if (n > 1 && profile_.repeat && repeat.size() < glyph.size() * static_cast<std::size_t>(n - 1)) {
+    const std::string repeat = n > 1 && profile_.repeat ? Csi(n - 1, 'b') : std::string();
+    if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(n - 1)) {
       out += repeat;
     } else {
       out += Repeat(glyph, n - 1);

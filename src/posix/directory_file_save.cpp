@@ -61,16 +61,8 @@ bool ReadPlain(int directory, const std::string& name, std::string& text) {
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) return errno = EINVAL, false;
   if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) return errno = EFBIG, false;
-  text.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kMaxFileSize) return errno = EFBIG, false;
-  }
+  const int err = ReadToEnd(fd.Get(), static_cast<std::uint64_t>(st.st_size), kMaxFileSize, text);
+  return err == 0 || (errno = err, false);
 }
 
 // Why a file kept in the directory could be taken away or swapped by another

@@ -118,23 +118,15 @@ Descriptor OpenAlong(const std::string& shown, const Route& route, struct stat& 
   return fd;
 }
 
-std::string ReadAll(const std::string& shown, int fd) {
+std::string ReadAll(const std::string& shown, int fd, const struct stat& st) {
   std::string data;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(shown, "could not be read", errno);
-    }
-    if (got == 0) break;
-    data.append(buffer, static_cast<std::size_t>(got));
-    // A file that grows while it is read is held to the limit too.
-    if (data.size() > kMaxFileSize) {
-      throw FileError(shown, "could not be read (it is more than " + std::to_string(kMaxFileSize) +
-                                 " bytes; the limit is " + std::to_string(kMaxFileSize) + ")");
-    }
+  const int err = ReadToEnd(fd, static_cast<std::uint64_t>(st.st_size), kMaxFileSize, data);
+  // A file that grows while it is read is held to the limit too.
+  if (err == EFBIG) {
+    throw FileError(shown, "could not be read (it is more than " + std::to_string(kMaxFileSize) +
+                               " bytes; the limit is " + std::to_string(kMaxFileSize) + ")");
   }
+  if (err != 0) Fail(shown, "could not be read", err);
   return data;
 }
 
@@ -313,7 +305,7 @@ bool DirectoryFileSystem::Exists(std::string_view name) {
 
 std::string DirectoryFileSystem::ReadTarget(const std::string& shown, const Route& route, struct stat& st) {
   const Descriptor fd = OpenAlong(shown, route, st);
-  return ReadAll(shown, fd.Get());
+  return ReadAll(shown, fd.Get(), st);
 }
 
 std::string DirectoryFileSystem::ReadWhole(std::string_view name, FileStamp* stamp) {

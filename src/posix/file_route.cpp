@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -48,19 +50,42 @@ bool NamesIn(int directory, std::vector<std::string>& names) {
   names.clear();
   const Descriptor fd(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.Valid()) return false;
-  alignas(dirent64) char buffer[32768];
+  // On the heap, left unset: of a large frame on the stack every page is probed
+  // (stack-clash protection) and stays in memory; here only the entries read touch it.
+  // operator new's memory is aligned for any type, dirent64 too.
+  constexpr std::size_t kChunk = 32768;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
   for (;;) {
-    const ssize_t got = ::getdents64(fd.Get(), buffer, sizeof buffer);
+    const ssize_t got = ::getdents64(fd.Get(), buffer.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
     for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
       const std::string_view name = entry->d_name;
       if (name != "." && name != "..") names.emplace_back(name);
       at += entry->d_reclen;
     }
   }
+}
+
+int ReadToEnd(int fd, std::uint64_t expected, std::uint64_t limit, std::string& text) {
+  constexpr std::size_t kLeast = 4096;  // the least a grown text gains
+  std::size_t used = 0;
+  text.resize(static_cast<std::size_t>(std::min(expected, limit)) + 1);
+  for (;;) {
+    if (used > limit) return EFBIG;
+    if (used == text.size()) {
+      text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::max(kLeast, 2 * text.size()), limit + 1)));
+    }
+    const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  text.resize(used);
+  return 0;
 }
 
 int FollowName(int start, const std::string& name, Route& route, const DirectoryId* known) {

@@ -50,6 +50,13 @@ Descriptor OpenDirectory(int at, const std::string& path);
 // listed (no read permission, a directory opened only to reach names).
 bool NamesIn(int directory, std::vector<std::string>& names);
 
+// Reads fd to its end straight into text, which is first sized for expected
+// bytes (the size fstat gave) and one more, so that the end is seen at once,
+// and grown while the file grows: no buffer beside it, whose pages would be
+// touched too. 0, or the errno of a failed read, or EFBIG once the text is
+// past limit.
+int ReadToEnd(int fd, std::uint64_t expected, std::uint64_t limit, std::string& text);
+
 // Which directory a descriptor holds, as fstat tells it.
 struct DirectoryId {
   std::uint64_t device = 0, inode = 0;

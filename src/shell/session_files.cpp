@@ -45,7 +45,13 @@ std::string SaveSettings(FileSystem& files, SettingsRecord& settings, const Cont
   return SaveReport(asRead, WriteControlFile(files, settings, heldLinesLeftOut));
 }
 
-std::string MissingBbsConfigLine() { return std::string(kBbsConfigName) + " is missing!"; }
+std::string MissingBbsConfigLine() {
+  // Appended rather than by operator+, which GCC 12 under -flto takes for an
+  // overread of the literal (-Wstringop-overread).
+  std::string line(kBbsConfigName);
+  line.append(" is missing!");
+  return line;
+}
 
 bool HasBbsConfig(FileSystem& files) { return ProbeFile(files, std::string(kBbsConfigName) + '\0') == 0; }
 

@@ -219,7 +219,11 @@ TEST(ControlFileWriterTest, LinesWrittenAsStored) {
     SettingsRecord r;
     r.NodeLine.Assign("NODE");
     c.set(r);
-    EXPECT_EQ(FormatControlFile(r), std::string(kHeaderLine) + "NODE\r\n" + c.body) << c.what;
+    // Appended rather than by operator+, which GCC 12 under -flto takes for an
+    // overflow (-Wstringop-overflow).
+    std::string expected(kHeaderLine);
+    expected.append("NODE\r\n").append(c.body);
+    EXPECT_EQ(FormatControlFile(r), expected) << c.what;
   }
 }
 

@@ -211,5 +211,37 @@ TEST(FileWayTest, ADirectorySwappedUnderTheProgramCannotRedirectTheSave) {
   EXPECT_EQ(fs::directory_entry(data / "NVM.CFG").exists(), false);
 }
 
+
+// A file is read whole whatever fstat said of its size: more than said (it
+// grew, or a pipe, which says 0), less, or exactly; past the limit is EFBIG.
+TEST(ReadToEndTest, TheWholeFileWhateverItsSizeWasSaidToBeAndNotPastTheLimit) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string bytes(10000, 'x');
+  ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(ends[1]);
+  std::string text = "left over";
+  EXPECT_EQ(ReadToEnd(ends[0], 0, 1u << 20, text), 0);
+  ::close(ends[0]);
+  EXPECT_EQ(text, bytes);
+
+  test::ScratchDir dir;
+  dir.Write("file", "0123456789");
+  for (const std::uint64_t expected : {0u, 3u, 10u, 50u}) {
+    const int fd = ::open((dir.Path() / "file").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ReadToEnd(fd, expected, 1u << 20, text), 0) << expected;
+    EXPECT_EQ(text, "0123456789") << expected;
+    ::close(fd);
+  }
+  for (const std::uint64_t limit : {9u, 10u}) {
+    const int fd = ::open((dir.Path() / "file").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ReadToEnd(fd, 0, limit, text), limit < 10 ? EFBIG : 0) << limit;
+    ::close(fd);
+  }
+  EXPECT_EQ(ReadToEnd(-1, 0, 10, text), EBADF);
+}
+
 }  // namespace
 }  // namespace nv
