@@ -275,15 +275,19 @@ std::wstring WindowsFileSystem::WriteTemp(const std::string& shown, const std::w
 }
 
 void WindowsFileSystem::RemoveStaleTemps(const std::string& shown) {
-  WIN32_FIND_DATAW found{};
-  const std::string pattern = "." + shown + std::string(kTempMark) + "*";
-  HANDLE find = FindFirstFileW(PathOf(pattern).c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    // A save that lives holds its file open, shared with nobody: that one stays.
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileW(PathOf(Narrow(found.cFileName)).c_str());
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
+  // The file's own and its backup's.
+  for (const std::string& of : {shown, Resolve(shown + ".bak")}) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW(PathOf("." + of + std::string(kTempMark) + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      // A save that lives holds its file open, shared with nobody: that one stays.
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        DeleteFileW(PathOf(Narrow(found.cFileName)).c_str());
+      }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
 }
 
 void WindowsFileSystem::MoveOver(const std::string& shown, const std::wstring& from, const std::wstring& to) {
@@ -350,18 +354,14 @@ std::string WindowsFileSystem::BackupBeside(const std::string& shown, std::strin
       }
     }
   }
-  // A second link of the old file, moved to the backup's name; a copy where
-  // the volume has no links.
-  const std::wstring linkPath = PathOf("." + backupName + std::string(kTempMark) + UniqueSuffix());
+  // A copy of the old file as it was just read, moved to the backup's name.
+  // (A second link of it could not be moved while another program holds the
+  // file open without sharing its removal, as a board's programs may.)
   std::wstring made;
-  if (CreateHardLinkW(linkPath.c_str(), PathOf(shown).c_str(), nullptr)) {
-    made = linkPath;
-  } else {
-    try {
-      made = WriteTemp(shown, directory_.wstring(), "." + backupName + std::string(kTempMark), old);
-    } catch (const FileError& e) {
-      return e.Reason();
-    }
+  try {
+    made = WriteTemp(shown, directory_.wstring(), "." + backupName + std::string(kTempMark), old);
+  } catch (const FileError& e) {
+    return e.Reason();
   }
   if (!MoveFileExW(made.c_str(), backupPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
@@ -401,13 +401,14 @@ SaveOutcome WindowsFileSystem::Save(const std::string& shown, std::string_view c
     }
   }
   const std::wstring temp = WriteTemp(shown, directory_.wstring(), "." + shown + std::string(kTempMark), contents);
+  std::wstring aside;  // the backup in the rescue directory, if it goes there
   if (existed) {
     SetFileAttributesW(temp.c_str(), attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
     if (const std::string why = BackupBeside(shown, old, oldHolds, options, out); !why.empty()) {
       const std::string backupName = Resolve(shown + ".bak");
       try {
-        out.backup = Printable(Narrow(
-            WriteTemp(shown, rescueDirectory_.wstring(), "nvman-" + shown + ".bak-", old)));
+        aside = WriteTemp(shown, rescueDirectory_.wstring(), "nvman-" + shown + ".bak-", old);
+        out.backup = Printable(Narrow(aside));
       } catch (const FileError& b) {
         DeleteFileW(temp.c_str());
         throw FileError(shown, "could not be saved: no backup could be made as " + backupName + " (" + why +
@@ -417,7 +418,13 @@ SaveOutcome WindowsFileSystem::Save(const std::string& shown, std::string_view c
       out.backupAside = backupName + ": " + why;
     }
   }
-  MoveOver(shown, temp, path);
+  try {
+    MoveOver(shown, temp, path);
+  } catch (const FileError&) {
+    // The old file stays where it was: a backup of it aside is no longer wanted.
+    if (!aside.empty()) DeleteFileW(aside.c_str());
+    throw;
+  }
   read_[Upper(shown)] = StampOf(shown);
   return out;
 }

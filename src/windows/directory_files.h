@@ -10,7 +10,7 @@
 // is not replaced. Texts are taken as bytes, CR LF and all.
 //
 // A save of the control file keeps the old file as its name plus ".bak" (a
-// second link of it where the volume has links, else a copy), keeps a backup
+// copy of it as the save read it), keeps a backup
 // holding lines Save leaves out under a numbered name before one holding
 // none takes its name, puts the backup in the rescue directory (%TEMP%) where
 // its name beside the file cannot be used, and keeps the new text in a
