@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The Windows build, tried under wine: cross-builds nvman.exe and the tests
+# that run on Windows (cmake/mingw-w64-x86_64.cmake) and runs
+#   - the tests under wine, those of the console in a console window of
+#     wineconsole on Xvfb (wine's console on a terminal is not enough for them);
+#   - the scripting options of nvman.exe beside the native nvman's on copies
+#     of the same data: standard output, standard error, exit status and the
+#     files left must be the same bytes;
+#   - journeys of nvman.exe in tmux (wine's console drawn on a terminal):
+#     LogPath edited and saved, and Ctrl-C ending a session with nothing written.
+# NVMAN_BUILD_DIR is the native build (default build), whose nvman and help
+# file are used; NVMAN_WINDOWS_BUILD_DIR the Windows one (default
+# build-windows); NVMAN_JOBS the parallel jobs. One wine prefix is made per
+# run, in a temporary folder.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/tools/deps.sh" windows
+build="${NVMAN_BUILD_DIR:-$top/build}"
+wbuild="${NVMAN_WINDOWS_BUILD_DIR:-$top/build-windows}"
+jobs="${NVMAN_JOBS:-$(nproc)}"
+
+echo "== the native nvman and help file ($build)"
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -DNVMAN_WERROR=ON -DNVMAN_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target nvman nvman_builtin_help >/dev/null
+echo "== cross-building for Windows ($wbuild, $jobs jobs)"
+cmake -S "$top" -B "$wbuild" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DNVMAN_WERROR=ON \
+  -DNVMAN_TESTS=ON -DNVMAN_HELP_FILE_FROM="$build/generated/nv_man.hlp" >/dev/null
+cmake --build "$wbuild" -j "$jobs"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nvman-windows.XXXXXX")
+sock="$work/tmux.sock"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; WINEPREFIX="$work/wine" wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+# No prompts for the .NET and HTML engines nobody here needs.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+echo "== a wine prefix of its own"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); echo "  ok    $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "  FAIL  $1"
+  [ $# -lt 2 ] || printf '%s\n' "$2" | sed 's/^/          /'
+}
+check() { if [ "$2" == "$3" ]; then pass "$1"; else fail "$1" "want: $3"$'\n'"got:  $2"; fi; }
+
+echo "== the tests under wine"
+# The command line's table checks glibc's own answers of getopt_long (as to
+# --help=yes), which MinGW's getopt_long words otherwise: left out here
+# until the parser is the program's own.
+glibc_only=CommandLineTest.OptionsAndTheDosWords
+if wine "$wbuild/nvman_tests.exe" --gtest_brief=1 --gtest_filter="-ConsoleTest.*:$glibc_only"; then
+  pass "the tests of the floors and of the wing's keys, files and lock"
+else
+  fail "the tests of the floors and of the wing's keys, files and lock"
+fi
+xml="$work/console.xml"
+# A console window's input works only in a wine server that no program
+# without a console has used (wine 8): the one of the tests above is ended
+# first, and the report's path is written out here, not asked of winepath.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+xvfb-run -a wineconsole "$wbuild/nvman_tests.exe" --gtest_filter='ConsoleTest.*' \
+  --gtest_output="xml:Z:${xml//\//\\}" >/dev/null 2>&1 || true
+if [ -f "$xml" ] && grep -q '<testsuites tests="[1-9][0-9]*" failures="0" disabled="0" errors="0"' "$xml" &&
+  ! grep -q '<skipped' "$xml"; then
+  pass "the console's tests, in wineconsole"
+else
+  fail "the console's tests, in wineconsole" "$(cat "$xml" 2>/dev/null || echo 'no report')"
+fi
+
+echo "== the scripting options beside the native build's"
+for side in linux windows; do
+  mkdir -p "$work/$side"
+  cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$work/$side/"
+done
+windir="Z:${work//\//\\}\\windows"
+# One step a line, on the same data in turn: each sees what the ones before left.
+steps=(
+  "--list"
+  "--list --json"
+  "--get LogPath"
+  "--get logpath"
+  "--get NoSuchSetting"
+  "--check"
+  "--print"
+  "--set LogPath=D:\\LOGS --print"
+  "--set LogPath=D:\\LOGS"
+  "--get LOGPATH"
+  "--set UseLog=No --set PacketSize=300"
+  "--set PacketSize=nonsense"
+  "--set NoSuchSetting=1"
+  "--check"
+  "--list --json"
+  "--print"
+  "--version"
+  "--help"
+  "--bogus"
+)
+for step in "${steps[@]}"; do
+  read -r -a args <<<"$step"
+  set +e
+  (cd "$work/linux" && "$build/nvman" --dir . "${args[@]}" >"$work/linux.out" 2>"$work/linux.err")
+  lstatus=$?
+  (cd "$work" && wine "$wbuild/nvman.exe" --dir "$windir" "${args[@]}" >"$work/windows.out" 2>"$work/windows.err")
+  wstatus=$?
+  set -e
+  same=1 why=""
+  [ $lstatus = $wstatus ] || { same=0; why+="exit status $lstatus, under wine $wstatus; "; }
+  cmp -s "$work/linux.out" "$work/windows.out" || { same=0; why+="standard output differs; "; }
+  cmp -s "$work/linux.err" "$work/windows.err" || { same=0; why+="standard error differs; "; }
+  # The files, but the lock file, which the Windows lock removes at the end.
+  files() { (cd "$1" && for f in *; do [ "$f" = nvman.lock ] || echo "$f $(md5sum <"$f")"; done); }
+  [ "$(files "$work/linux")" == "$(files "$work/windows")" ] || { same=0; why+="the files differ; "; }
+  [ ! -e "$work/windows/nvman.lock" ] || { same=0; why+="nvman.lock was left; "; }
+  if [ $same = 1 ]; then
+    pass "nvman $step (status $wstatus)"
+  else
+    fail "nvman $step" "$why"$'\n'"$(diff "$work/linux.out" "$work/windows.out" | head -5)"$'\n'"$(diff "$work/linux.err" "$work/windows.err" | head -5)"
+  fi
+done
+
+echo "== journeys in tmux"
+setting_item() { sed -n "s/^ *{\([0-9]*\), *\" $1 *\".*/\1/p" "$top/src/config/settings_catalogue.h"; }
+menu_bar=$(printf '%19s%-20s%-20s%s' '' ' Configure ' ' Norva ' ' Exit')
+row() { tm capture-pane -p -t nv | sed -n "${1}p"; }
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    if eval "$2"; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+keys() { for k in "$@"; do tm send-keys -t nv "$k"; sleep 0.15; done; }
+# start NAME: nvman.exe under wine in a tmux of 80 x 25, on a copy of the example data.
+start() {
+  dir="$work/journey-$1"
+  mkdir -p "$dir"
+  cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$dir/"
+  tm kill-server >/dev/null 2>&1 || true
+  tm new-session -d -s nv -x 80 -y 25 -c "$dir" \
+    "wine '$wbuild/nvman.exe'; echo \$? >.status; exec sleep 3600"
+}
+
+start edit
+if ! wait_until 60 '[ "$(row 1)" == "$menu_bar" ]'; then
+  fail "nvman.exe shows its menu bar" "$(tm capture-pane -p -t nv)"
+else
+  pass "nvman.exe shows its menu bar"
+  downs=()
+  for ((i = 1; i < $(setting_item LogPath); i++)); do downs+=(Down); done
+  keys N "${downs[@]}" Enter Enter
+  if ! wait_until 10 '[[ "$(row 3)" == *"C:\\NORVA\\LOG "* ]]'; then
+    fail "the edit box of LogPath" "$(tm capture-pane -p -t nv)"
+  else
+    pass "the edit box of LogPath"
+    keys C-Home 'D:\WIN' Enter Escape Escape E Enter
+    if wait_until 20 '[ -f "$dir/.status" ]'; then
+      check "Save ends the program, status 0" "$(cat "$dir/.status")" 0
+      check "norva.ctl has the new LogPath" "$(grep -a '^LOGPATH' "$dir/norva.ctl")" $'LOGPATH D:\\WIN\r'
+      check "norva.ctl.bak is the file as it was" "$(md5sum <"$dir/norva.ctl.bak")" "$(md5sum <"$top/examples/norva.ctl")"
+      check "no lock file is left" "$(ls "$dir" | grep -ci '^nvman.lock$' || true)" 0
+    else
+      fail "Save did not end the program" "$(tm capture-pane -p -t nv)"
+    fi
+  fi
+fi
+
+start interrupt
+if wait_until 60 '[ "$(row 1)" == "$menu_bar" ]'; then
+  keys N Enter C-Home X
+  keys C-c
+  if wait_until 20 '[ -f "$dir/.status" ]'; then
+    # STATUS_CONTROL_C_EXIT, of which a POSIX parent sees the low byte.
+    check "Ctrl-C ends the program as the system ends one by Ctrl-C" "$(cat "$dir/.status")" 58
+    check "Ctrl-C writes nothing" "$(md5sum <"$dir/norva.ctl") $(ls "$dir" | tr '\n' ' ')" \
+      "$(md5sum <"$top/examples/norva.ctl") NVM.CFG QUICKCFG.DAT norva.ctl "
+  else
+    fail "Ctrl-C did not end the program" "$(tm capture-pane -p -t nv)"
+  fi
+else
+  fail "nvman.exe shows its menu bar" "$(tm capture-pane -p -t nv)"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
