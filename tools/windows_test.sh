@@ -125,7 +125,8 @@ done
 echo "== journeys in tmux"
 setting_item() { sed -n "s/^ *{\([0-9]*\), *\" $1 *\".*/\1/p" "$top/src/config/settings_catalogue.h"; }
 menu_bar=$(printf '%19s%-20s%-20s%s' '' ' Configure ' ' Norva ' ' Exit')
-row() { tm capture-pane -p -t nv | sed -n "${1}p"; }
+screen() { tm capture-pane -p -t "$session"; }
+row() { screen | sed -n "${1}p"; }
 wait_until() {
   local deadline=$((SECONDS + $1))
   while [ $SECONDS -lt $deadline ]; do
@@ -134,27 +135,27 @@ wait_until() {
   done
   return 1
 }
-keys() { for k in "$@"; do tm send-keys -t nv "$k"; sleep 0.15; done; }
+keys() { for k in "$@"; do tm send-keys -t "$session" "$k"; sleep 0.15; done; }
 # start NAME: nvman.exe under wine in a tmux of 80 x 25, on a copy of the example data.
 start() {
+  session=$1
   dir="$work/journey-$1"
   mkdir -p "$dir"
   cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$dir/"
-  tm kill-server >/dev/null 2>&1 || true
-  tm new-session -d -s nv -x 80 -y 25 -c "$dir" \
+  tm new-session -d -s "$session" -x 80 -y 25 -c "$dir" \
     "wine '$wbuild/nvman.exe'; echo \$? >.status; exec sleep 3600"
 }
 
 start edit
 if ! wait_until 60 '[ "$(row 1)" == "$menu_bar" ]'; then
-  fail "nvman.exe shows its menu bar" "$(tm capture-pane -p -t nv)"
+  fail "nvman.exe shows its menu bar" "$(screen)"
 else
   pass "nvman.exe shows its menu bar"
   downs=()
   for ((i = 1; i < $(setting_item LogPath); i++)); do downs+=(Down); done
   keys N "${downs[@]}" Enter Enter
   if ! wait_until 10 '[[ "$(row 3)" == *"C:\\NORVA\\LOG "* ]]'; then
-    fail "the edit box of LogPath" "$(tm capture-pane -p -t nv)"
+    fail "the edit box of LogPath" "$(screen)"
   else
     pass "the edit box of LogPath"
     keys C-Home 'D:\WIN' Enter Escape Escape E Enter
@@ -164,7 +165,7 @@ else
       check "norva.ctl.bak is the file as it was" "$(md5sum <"$dir/norva.ctl.bak")" "$(md5sum <"$top/examples/norva.ctl")"
       check "no lock file is left" "$(ls "$dir" | grep -ci '^nvman.lock$' || true)" 0
     else
-      fail "Save did not end the program" "$(tm capture-pane -p -t nv)"
+      fail "Save did not end the program" "$(screen)"
     fi
   fi
 fi
@@ -179,10 +180,10 @@ if wait_until 60 '[ "$(row 1)" == "$menu_bar" ]'; then
     check "Ctrl-C writes nothing" "$(md5sum <"$dir/norva.ctl") $(ls "$dir" | tr '\n' ' ')" \
       "$(md5sum <"$top/examples/norva.ctl") NVM.CFG QUICKCFG.DAT norva.ctl "
   else
-    fail "Ctrl-C did not end the program" "$(tm capture-pane -p -t nv)"
+    fail "Ctrl-C did not end the program" "$(screen)"
   fi
 else
-  fail "nvman.exe shows its menu bar" "$(tm capture-pane -p -t nv)"
+  fail "nvman.exe shows its menu bar" "$(screen)"
 fi
 
 echo "$passed passed, $failed failed"
