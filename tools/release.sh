@@ -19,8 +19,13 @@
 # is left in the build folder; its dates are the last commit's
 # (SOURCE_DATE_EPOCH), its owners root.
 # Usage: tools/release.sh [--no-try]
+#        tools/release.sh windows [--no-try]   (the Windows zip: tools/release_windows.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" == windows ]; then
+  shift
+  exec bash "$top/tools/release_windows.sh" "$@"
+fi
 try=1
 [ "${1:-}" == "--no-try" ] && try=0
 build="${NVMAN_BUILD_DIR:-$top/build}"
