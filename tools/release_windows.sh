@@ -12,7 +12,8 @@
 # exactly as the native nvman does. The zip is left in the Windows build
 # folder (NVMAN_WINDOWS_BUILD_DIR, default build-windows); its dates are the
 # last commit's (SOURCE_DATE_EPOCH). NVMAN_BUILD_DIR is the native build
-# (default build). Usage: tools/release.sh windows [--no-try]
+# (default build); NVMAN_WINEPREFIX a wine prefix to use (by default one of
+# its own). Usage: tools/release.sh windows [--no-try]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 try=1
@@ -39,7 +40,8 @@ cmake --build "$wbuild" -j "$jobs" --target nvman nvman_docs
 version=$("$build/nvman" --version | sed -n 's/^nvman (Norva Manager) //p')
 name="nvman-$version-windows-x86_64"
 work=$(mktemp -d "${TMPDIR:-/tmp}/nvman-release-windows.XXXXXX")
-trap 'WINEPREFIX="$work/wine" wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+export WINEPREFIX="${NVMAN_WINEPREFIX:-$work/wine}"
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 stage="$work/$name"
 mkdir -p "$stage"
 x86_64-w64-mingw32-strip --strip-all -o "$stage/nvman.exe" "$wbuild/nvman.exe"
@@ -67,8 +69,11 @@ check "the zip holds the program, the help file, the README and LICENSE" \
 check "nvman.exe needs no DLL but the system's" \
   "$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' |
      grep -vxE 'kernel32.dll|user32.dll|shell32.dll|msvcrt.dll|advapi32.dll|api-ms-win-.*' | tr '\n' ' ')" ""
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+fi
 check "--version" "$(wine "$exe" --version | head -1)" "nvman (Norva Manager) $version"
 for side in native windows; do
   mkdir -p "$work/$side"

@@ -10,8 +10,8 @@
 #     LogPath edited and saved, and Ctrl-C ending a session with nothing written.
 # NVMAN_BUILD_DIR is the native build (default build), whose nvman and help
 # file are used; NVMAN_WINDOWS_BUILD_DIR the Windows one (default
-# build-windows); NVMAN_JOBS the parallel jobs. One wine prefix is made per
-# run, in a temporary folder.
+# build-windows); NVMAN_JOBS the parallel jobs; NVMAN_WINEPREFIX a wine
+# prefix to use (made when missing; by default one of its own).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/deps.sh" windows
@@ -30,12 +30,20 @@ cmake --build "$wbuild" -j "$jobs"
 work=$(mktemp -d "${TMPDIR:-/tmp}/nvman-windows.XXXXXX")
 sock="$work/tmux.sock"
 tm() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; WINEPREFIX="$work/wine" wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+# The wine prefix: NVMAN_WINEPREFIX where given (CI boots one for all its
+# steps), else one of this run's own.
+export WINEPREFIX="${NVMAN_WINEPREFIX:-$work/wine}"
+trap 'tm kill-server >/dev/null 2>&1; wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 # No prompts for the .NET and HTML engines nobody here needs.
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-echo "== a wine prefix of its own"
-wineboot -i >/dev/null 2>&1
-wineserver -w
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== a wine prefix ($WINEPREFIX)"
+  wineboot -i >/dev/null 2>&1
+  # A program that crashes ends with its report on standard error, not with
+  # a dialog that waits for a click nobody gives.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wineserver -w
+fi
 
 passed=0 failed=0
 pass() { passed=$((passed + 1)); echo "  ok    $1"; }
@@ -51,7 +59,7 @@ echo "== the tests under wine"
 # --help=yes), which MinGW's getopt_long words otherwise: left out here
 # until the parser is the program's own.
 glibc_only=CommandLineTest.OptionsAndTheDosWords
-if wine "$wbuild/nvman_tests.exe" --gtest_brief=1 --gtest_filter="-ConsoleTest.*:$glibc_only"; then
+if timeout 300 wine "$wbuild/nvman_tests.exe" --gtest_brief=1 --gtest_filter="-ConsoleTest.*:$glibc_only"; then
   pass "the tests of the floors and of the wing's keys, files and lock"
 else
   fail "the tests of the floors and of the wing's keys, files and lock"
@@ -62,7 +70,7 @@ xml="$work/console.xml"
 # first, and the report's path is written out here, not asked of winepath.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
-xvfb-run -a wineconsole "$wbuild/nvman_tests.exe" --gtest_filter='ConsoleTest.*' \
+timeout 300 xvfb-run -a wineconsole "$wbuild/nvman_tests.exe" --gtest_filter='ConsoleTest.*' \
   --gtest_output="xml:Z:${xml//\//\\}" >/dev/null 2>&1 || true
 if [ -f "$xml" ] && grep -q '<testsuites tests="[1-9][0-9]*" failures="0" disabled="0" errors="0"' "$xml" &&
   ! grep -q '<skipped' "$xml"; then
