@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -194,6 +195,26 @@ TEST_F(ConsoleTest, TheConsoleIsGivenBackAsItWas) {
   DWORD modeAfter = 0;
   GetConsoleMode(console.In(), &modeAfter);
   EXPECT_EQ(modeAfter, modeBefore);
+}
+
+TEST_F(ConsoleTest, AWindowTooSmallHoldsTheProgramWithTheMessage) {
+  // The console's window made 60 x 20: the program's buffer takes its size.
+  SMALL_RECT small{0, 0, 59, 19};
+  if (!SetConsoleWindowInfo(console.Out(), TRUE, &small)) GTEST_SKIP() << "the console's window cannot be made smaller";
+  TextScreen screen;
+  screen.PutCell(1, 1, 'N', 0x1F);
+  {
+    Console c(screen, Options());
+    console.Press('A', L'a');
+    EXPECT_EQ(Read(c.GetKeyboard(), true), std::nullopt);  // typed while too small: not for the program
+    const ConsoleHandles::Shown shown = console.Active();
+    std::wstring first;
+    for (int col = 0; col < 60; ++col) first += shown.cells[col].Char.UnicodeChar;
+    EXPECT_EQ(first.substr(0, 44), L"This terminal is 60 x 20; nvman needs at lea") << std::string(first.begin(), first.end());
+    c.Restore();
+  }
+  SMALL_RECT whole{0, 0, 79, 24};
+  SetConsoleWindowInfo(console.Out(), TRUE, &whole);
 }
 
 TEST_F(ConsoleTest, CtrlCEndsTheKeyWaitAndNothingIsTakenForAKey) {
