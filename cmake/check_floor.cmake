@@ -17,9 +17,10 @@ string(REPLACE "|" ";" files "${FILES}")
 set(include_start "^[ \t]*#[ \t]*include[ \t]*")
 set(climbing "${include_start}[\"<][^\">]*\\.\\./")
 # unistd.h, fcntl.h, sys/*.h, termios.h, signal.h, poll.h, pthread.h,
-# dirent.h and their kin, and the C++ headers of signals, clocks and threads.
+# dirent.h and their kin, Windows' own (windows.h, io.h, shellapi.h, ...),
+# and the C++ headers of signals, clocks and threads.
 set(system_header
-    "${include_start}<((unistd|fcntl|termios|signal|poll|pthread|dirent|pty|utmp|langinfo|locale|time|dlfcn|spawn|sched|semaphore|pwd|grp|syslog|netdb|glob|wordexp|ucontext)\\.h|(sys|arpa|netinet|linux|asm)/[^>]*|csignal|ctime|clocale|thread)>")
+    "${include_start}<((unistd|fcntl|termios|signal|poll|pthread|dirent|pty|utmp|langinfo|locale|time|dlfcn|spawn|sched|semaphore|pwd|grp|syslog|netdb|glob|wordexp|ucontext|windows|winbase|wincon|winnt|io|conio|direct|process|shellapi|shlobj)\\.h|(sys|arpa|netinet|linux|asm)/[^>]*|csignal|ctime|clocale|thread)>")
 set(environment "(^|[^A-Za-z0-9_])(secure_)?getenv[ \t]*\\(")
 set(clock "clock::now|clock_gettime|gettimeofday|(^|[^A-Za-z0-9_])time[ \t]*\\([ \t]*(nullptr|NULL|0|&)")
 
@@ -36,7 +37,7 @@ foreach(file IN LISTS files)
     if(line MATCHES "${climbing}")
       set(what "an include that climbs out of its folder (\"../\"): include it by its floor, as \"floor/name.h\"")
     elseif(PURE AND line MATCHES "${system_header}")
-      set(what "a header of the system in a pure floor: that belongs in posix/")
+      set(what "a header of the system in a pure floor: that belongs in a system wing (posix/, windows/)")
     elseif(PURE AND line MATCHES "${environment}")
       set(what "the environment (getenv) in a pure floor: pass the value in")
     elseif(PURE AND line MATCHES "${clock}")

@@ -106,7 +106,7 @@ int RunScripting(const nv::CommandLine& command) {
   const nv::WriteGuard guard = [&](std::ostream& err) {
     return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
   };
-  return nv::RunScript(request, files, std::cout, std::cerr, command.directory, guard);
+  return nv::RunScript(request, files, std::cout, std::cerr, PathOf(command.directory), guard);
 }
 
 int Run() {
@@ -130,7 +130,7 @@ int Run() {
   if (nv::IsScripting(command)) return RunScripting(command);
   if (command.print) {
     nv::WindowsFileSystem files(PathOf(command.directory));
-    return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
+    return nv::PrintDryRun(files, std::cout, std::cerr, PathOf(command.directory));
   }
   if (const std::string problem = nv::ConsoleStreamProblem(); !problem.empty()) {
     std::cerr << "nvman: " << problem << "; nvman runs in a console (--print needs none)\n";
@@ -138,7 +138,7 @@ int Run() {
   }
   nv::WindowsFileSystem files(PathOf(command.directory));
   if (!nv::HasBbsConfig(files)) {
-    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(command.directory);
+    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(PathOf(command.directory));
     return 1;
   }
   std::optional<nv::WindowsEditLock> lock;
@@ -180,7 +180,7 @@ int Run() {
     return kEndedByControl;
   }
   if (!result.consoleText.empty()) {
-    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
+    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(PathOf(command.directory));
   }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
