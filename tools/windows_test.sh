@@ -80,55 +80,54 @@ else
 fi
 
 echo "== the scripting options beside the native build's"
-for side in linux windows; do
-  mkdir -p "$work/$side"
-  cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$work/$side/"
-done
-windir="Z:${work//\//\\}\\windows"
-# One step a line, on the same data in turn: each sees what the ones before left.
-steps=(
-  "--list"
-  "--list --json"
-  "--get LogPath"
-  "--get logpath"
-  "--get NoSuchSetting"
-  "--check"
-  "--print"
-  "--set LogPath=D:\\LOGS --print"
-  "--set LogPath=D:\\LOGS"
-  "--get LOGPATH"
-  "--set UseLog=No --set PacketSize=300"
-  "--set PacketSize=nonsense"
-  "--set NoSuchSetting=1"
-  "--check"
-  "--list --json"
-  "--print"
-  "--version"
-  "--help"
-  "--bogus"
-)
-for step in "${steps[@]}"; do
-  read -r -a args <<<"$step"
-  set +e
-  (cd "$work/linux" && "$build/nvman" --dir . "${args[@]}" >"$work/linux.out" 2>"$work/linux.err")
-  lstatus=$?
-  (cd "$work" && wine "$wbuild/nvman.exe" --dir "$windir" "${args[@]}" >"$work/windows.out" 2>"$work/windows.err")
-  wstatus=$?
-  set -e
-  same=1 why=""
-  [ $lstatus = $wstatus ] || { same=0; why+="exit status $lstatus, under wine $wstatus; "; }
-  cmp -s "$work/linux.out" "$work/windows.out" || { same=0; why+="standard output differs; "; }
-  cmp -s "$work/linux.err" "$work/windows.err" || { same=0; why+="standard error differs; "; }
-  # The files, but the lock file, which the Windows lock removes at the end.
-  files() { (cd "$1" && for f in *; do [ "$f" = nvman.lock ] || echo "$f $(md5sum <"$f")"; done); }
-  [ "$(files "$work/linux")" == "$(files "$work/windows")" ] || { same=0; why+="the files differ; "; }
-  [ ! -e "$work/windows/nvman.lock" ] || { same=0; why+="nvman.lock was left; "; }
-  if [ $same = 1 ]; then
-    pass "nvman $step (status $wstatus)"
-  else
-    fail "nvman $step" "$why"$'\n'"$(diff "$work/linux.out" "$work/windows.out" | head -5)"$'\n'"$(diff "$work/linux.err" "$work/windows.err" | head -5)"
-  fi
-done
+# compare DATASET STEP...: each step (one line of arguments) run by both on
+# copies of the same data in turn, each seeing what the ones before left.
+compare() {
+  local set=$1
+  shift
+  mkdir -p "$work/$set-linux" "$work/$set-windows"
+  cp -r "$work/data/." "$work/$set-linux/"
+  cp -r "$work/data/." "$work/$set-windows/"
+  local windir="Z:${work//\//\\}\\$set-windows"
+  local step args lstatus wstatus same why
+  for step in "$@"; do
+    read -r -a args <<<"$step"
+    set +e
+    (cd "$work/$set-linux" && "$build/nvman" --dir . "${args[@]}" >"$work/linux.out" 2>"$work/linux.err")
+    lstatus=$?
+    (cd "$work" && timeout 120 wine "$wbuild/nvman.exe" --dir "$windir" "${args[@]}" >"$work/windows.out" \
+      2>"$work/windows.err")
+    wstatus=$?
+    set -e
+    same=1 why=""
+    [ $lstatus = $wstatus ] || { same=0; why+="exit status $lstatus, under wine $wstatus; "; }
+    cmp -s "$work/linux.out" "$work/windows.out" || { same=0; why+="standard output differs; "; }
+    cmp -s "$work/linux.err" "$work/windows.err" || { same=0; why+="standard error differs; "; }
+    # The files, but the lock file, which the Windows lock removes at the end.
+    [ "$(files "$work/$set-linux")" == "$(files "$work/$set-windows")" ] || { same=0; why+="the files differ; "; }
+    [ ! -e "$work/$set-windows/nvman.lock" ] || { same=0; why+="nvman.lock was left; "; }
+    if [ $same = 1 ]; then
+      pass "$set: nvman $step (status $wstatus)"
+    else
+      fail "$set: nvman $step" "$why"$'\n'"$(diff "$work/linux.out" "$work/windows.out" | head -5)"$'\n'"$(
+        diff "$work/linux.err" "$work/windows.err" | head -5)"
+    fi
+  done
+}
+files() { (cd "$1" && for f in *; do [ "$f" = nvman.lock ] || echo "$f $(md5sum <"$f")"; done); }
+mkdir -p "$work/data"
+cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$work/data/"
+compare examples \
+  "--list" "--list --json" "--get LogPath" "--get logpath" "--get NoSuchSetting" "--check" "--print" \
+  "--set LogPath=D:\\LOGS --print" "--set LogPath=D:\\LOGS" "--get LOGPATH" \
+  "--set UseLog=No --set PacketSize=300" "--set PacketSize=nonsense" "--set NoSuchSetting=1" "--check" \
+  "--list --json" "--print" "--version" "--help" "--bogus"
+# A control file with lines written by hand, which a Save leaves out: the
+# report, and the backup that keeps them under a numbered name.
+printf '; my board\r\nLOGPATH C:\\LOG\r\nTEARLINE Norva\r\n' >"$work/data/norva.ctl"
+rm -f "$work/data/NVM.CFG"
+compare handwritten \
+  "--check" "--print" "--set LogPath=D:\\ONE" "--check" "--set LogPath=D:\\TWO" "--set LogPath=D:\\THREE" "--list"
 
 echo "== journeys in tmux"
 setting_item() { sed -n "s/^ *{\([0-9]*\), *\" $1 *\".*/\1/p" "$top/src/config/settings_catalogue.h"; }
@@ -166,6 +165,14 @@ else
     fail "the edit box of LogPath" "$(screen)"
   else
     pass "the edit box of LogPath"
+    # A second copy in the same directory is refused while the session holds the lock.
+    set +e
+    second=$(cd "$work" && timeout 60 wine "$wbuild/nvman.exe" --dir "Z:${dir//\//\\}" --set UseLog=No 2>&1)
+    second_status=$?
+    set -e
+    check_second="$second_status ${second%% by process*}"
+    check "a second copy's --set is refused while the session runs" "$check_second" \
+      "1 nvman: the control file of this directory is already being edited"
     keys C-Home 'D:\WIN' Enter Escape Escape E Enter
     if wait_until 20 '[ -f "$dir/.status" ]'; then
       check "Save ends the program, status 0" "$(cat "$dir/.status")" 0
