@@ -138,7 +138,8 @@ int Run() {
   }
   nv::WindowsFileSystem files(PathOf(command.directory));
   if (!nv::HasBbsConfig(files)) {
-    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(PathOf(command.directory));
+    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
+              << nv::LookedForBbsConfigLine(PathOf(command.directory));
     return 1;
   }
   std::optional<nv::WindowsEditLock> lock;

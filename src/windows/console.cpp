@@ -25,8 +25,8 @@ namespace {
 struct ControlEvents {
   std::atomic<bool> armed{false};
   std::atomic<unsigned long> pending{ConsoleEnded::kInputEnded};
-  HANDLE wake = nullptr;      // set when an event is pending: it ends the key wait
-  HANDLE givenBack = nullptr; // set when the console has been given back
+  HANDLE wake = nullptr;       // set when an event is pending: it ends the key wait
+  HANDLE givenBack = nullptr;  // set when the console has been given back
 };
 ControlEvents controlEvents;
 
@@ -353,8 +353,7 @@ std::optional<int> Console::Impl::PollNextKey() {
   return key;
 }
 
-Console::Console(TextScreen& screen, const ConsoleOptions& options)
-    : impl_(std::make_unique<Impl>(screen, options)) {}
+Console::Console(TextScreen& screen, const ConsoleOptions& options) : impl_(std::make_unique<Impl>(screen, options)) {}
 
 Console::~Console() { Restore(); }
 

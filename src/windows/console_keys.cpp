@@ -100,9 +100,16 @@ int KeyCodeOfConsoleEvent(const ConsoleKeyEvent& e) {
   if (vk >= VK_F1 && vk <= VK_F10) return FunctionKey(vk - VK_F1 + 1, m);
   if (const int movement = MovementKey(vk, m)) return movement;
   switch (vk) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN: case VK_APPS:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL: case VK_PAUSE:
-      return 0;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_PAUSE: return 0;
     default: break;
   }
   // AltGr is Ctrl and Alt together: the character it gives stands.

@@ -21,11 +21,18 @@ constexpr std::string_view kTempMark = ".nvman-";
 // The errno value nearest to a system error, for callers that ask.
 int ErrnoOf(DWORD error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return EACCES;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return EEXIST;
-    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
     case ERROR_WRITE_PROTECT: return EROFS;
     default: return EIO;
   }
@@ -173,8 +180,9 @@ std::string WindowsFileSystem::Read(const std::string& shown, FileStamp* stamp) 
   if (!GetFileInformationByHandle(h.Get(), &info)) Fail(shown, "could not be read", GetLastError());
   const FileStamp st = StampFrom(info);
   if (st.size > kMaxFileSize) {
-    throw FileError(shown, "could not be read (it is " + std::to_string(st.size) + " bytes; the limit is " +
-                               std::to_string(kMaxFileSize) + ")",
+    throw FileError(shown,
+                    "could not be read (it is " + std::to_string(st.size) + " bytes; the limit is " +
+                        std::to_string(kMaxFileSize) + ")",
                     EFBIG);
   }
   std::string text(static_cast<std::size_t>(st.size), '\0');
@@ -193,9 +201,8 @@ std::string WindowsFileSystem::Read(const std::string& shown, FileStamp* stamp) 
   DWORD got = 0;
   while (::ReadFile(h.Get(), more, sizeof more, &got, nullptr) && got > 0) {
     if (text.size() + got > kMaxFileSize) {
-      throw FileError(shown, "could not be read (it is more than " + std::to_string(kMaxFileSize) +
-                                 " bytes, the limit)",
-                      EFBIG);
+      throw FileError(
+          shown, "could not be read (it is more than " + std::to_string(kMaxFileSize) + " bytes, the limit)", EFBIG);
     }
     text.append(more, got);
   }
@@ -318,14 +325,12 @@ void WindowsFileSystem::ReplaceFile(std::string_view name, std::string_view cont
 
 std::string WindowsFileSystem::KeepRescueCopy(std::string_view name, std::string_view contents) {
   const std::string where = Printable(Narrow(rescueDirectory_.wstring()));
-  const std::wstring path =
-      WriteTemp(where, rescueDirectory_.wstring(), "nvman-" + Resolve(name) + "-", contents);
+  const std::wstring path = WriteTemp(where, rescueDirectory_.wstring(), "nvman-" + Resolve(name) + "-", contents);
   return Printable(Narrow(path));
 }
 
-std::string WindowsFileSystem::BackupBeside(const std::string& shown, std::string_view old,
-                                            bool oldHoldsLinesLeftOut, const SaveOptions& options,
-                                            SaveOutcome& out) {
+std::string WindowsFileSystem::BackupBeside(const std::string& shown, std::string_view old, bool oldHoldsLinesLeftOut,
+                                            const SaveOptions& options, SaveOutcome& out) {
   const std::string backupName = Resolve(shown + ".bak");
   const std::wstring backupPath = PathOf(backupName);
   const DWORD attrs = GetFileAttributesW(backupPath.c_str());
@@ -372,8 +377,7 @@ std::string WindowsFileSystem::BackupBeside(const std::string& shown, std::strin
   return {};
 }
 
-SaveOutcome WindowsFileSystem::Save(const std::string& shown, std::string_view contents,
-                                    const SaveOptions& options) {
+SaveOutcome WindowsFileSystem::Save(const std::string& shown, std::string_view contents, const SaveOptions& options) {
   SaveOutcome out;
   out.name = shown;
   const std::wstring path = PathOf(shown);
@@ -412,8 +416,8 @@ SaveOutcome WindowsFileSystem::Save(const std::string& shown, std::string_view c
       } catch (const FileError& b) {
         DeleteFileW(temp.c_str());
         throw FileError(shown, "could not be saved: no backup could be made as " + backupName + " (" + why +
-                                   "), nor in " + Printable(Narrow(rescueDirectory_.wstring())) + " (" +
-                                   b.Reason() + ")");
+                                   "), nor in " + Printable(Narrow(rescueDirectory_.wstring())) + " (" + b.Reason() +
+                                   ")");
       }
       out.backupAside = backupName + ": " + why;
     }

@@ -26,7 +26,8 @@ unsigned long ReadHolder(const std::wstring& path) {
 }  // namespace
 
 WindowsEditLock::WindowsEditLock(const std::filesystem::path& directory) {
-  const std::wstring path = (directory / std::wstring(kWindowsLockFileName.begin(), kWindowsLockFileName.end())).wstring();
+  const std::wstring path =
+      (directory / std::wstring(kWindowsLockFileName.begin(), kWindowsLockFileName.end())).wstring();
   // Others may read it (to tell who holds it), and must allow its removal;
   // nobody else may open it for writing, which is what a second copy tries.
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,

@@ -122,8 +122,7 @@ TEST(ConsoleKeysTest, EventsThatAreNoKey) {
       {"F11, which DOS programs of the day had no code for", VK_F11, 0, 0, 0},
       {"F12", VK_F12, 0, kShift, 0},
       {"Alt with keypad digits: the digit itself is no key", VK_NUMPAD1, 0, kAlt, 0},
-      {"the character typed with Alt and the keypad comes with Alt's release", VK_MENU, u'\u00e9', 0, 0x82,
-       false},
+      {"the character typed with Alt and the keypad comes with Alt's release", VK_MENU, u'\u00e9', 0, 0x82, false},
   });
 }
 

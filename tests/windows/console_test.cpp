@@ -78,8 +78,8 @@ class ConsoleHandles {
 
  private:
   static HANDLE Open(const wchar_t* name) {
-    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       0, nullptr);
   }
   HANDLE in_;
   HANDLE out_;
@@ -135,7 +135,7 @@ TEST_F(ConsoleTest, KeysArriveAsTheirCodesAndThePageAsCells) {
   screen.SetTextAttr(0x1F);
   screen.Locate(3, 5);
   screen.Print("Norva");
-  screen.PutCell(1, 1, 0xC9, 0x4E);  // a box corner, yellow on red
+  screen.PutCell(1, 1, 0xC9, 0x4E);    // a box corner, yellow on red
   screen.PutCell(25, 80, 0x01, 0xF0);  // a face, black on bright white
   screen.Locate(10, 20);
   screen.SetCursorShape({0, 7});  // a block
@@ -210,7 +210,8 @@ TEST_F(ConsoleTest, AWindowTooSmallHoldsTheProgramWithTheMessage) {
     const ConsoleHandles::Shown shown = console.Active();
     std::wstring first;
     for (int col = 0; col < 60; ++col) first += shown.cells[col].Char.UnicodeChar;
-    EXPECT_EQ(first.substr(0, 44), L"This terminal is 60 x 20; nvman needs at lea") << std::string(first.begin(), first.end());
+    EXPECT_EQ(first.substr(0, 44), L"This terminal is 60 x 20; nvman needs at lea")
+        << std::string(first.begin(), first.end());
     c.Restore();
   }
   SMALL_RECT whole{0, 0, 79, 24};

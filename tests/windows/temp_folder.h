@@ -18,8 +18,8 @@ class TempFolder {
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     for (unsigned n = GetTickCount();; ++n) {
-      path_ = std::filesystem::path(temp) / (L"nvman-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                             std::to_wstring(n));
+      path_ = std::filesystem::path(temp) /
+              (L"nvman-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n));
       if (CreateDirectoryW(path_.c_str(), nullptr)) break;
     }
   }
@@ -48,7 +48,8 @@ class TempFolder {
   // The names in the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
