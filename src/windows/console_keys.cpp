@@ -86,6 +86,7 @@ int CharacterKey(char16_t ch, const Mods& m) {
     default: break;
   }
   if (ch < 0x20) return ch;
+  if (ch == u' ' && m.ctrl) return 0;  // Ctrl-Space: no code, as the NUL a terminal sends for it
   const int cp437 = UnicodeToCp437(ch);
   return cp437 > 0 ? cp437 : key::Unmapped;
 }
@@ -114,7 +115,10 @@ int KeyCodeOfConsoleEvent(const ConsoleKeyEvent& e) {
   }
   // AltGr is Ctrl and Alt together: the character it gives stands.
   const bool altGr = m.alt && m.ctrl && e.unicodeChar >= 0x20;
-  if (m.alt && !altGr) return AltKey(e);
+  if (m.alt && !m.ctrl) return AltKey(e);
+  // Ctrl and Alt with a key that gives no character have no code, as on a
+  // terminal; Esc, Tab, Backspace and Enter with them neither.
+  if (m.alt && !altGr) return 0;
   // Tab and Backspace by their keys: Shift-Tab and Ctrl-Backspace give
   // characters that do not tell them apart everywhere.
   if (vk == VK_TAB) return m.shift ? key::ShiftTab : key::Tab;

@@ -8,7 +8,8 @@
 // decoder gives them; the arrows, PgUp, PgDn, Ins and Del have no modified
 // forms. A character the console gives is taken as the CP437 character of its
 // glyph, or as key::Unmapped where CP437 has none. AltGr (Ctrl and Alt with a
-// character) gives the character. A character typed as Alt with keypad digits
+// character) gives the character; Ctrl and Alt with a key that gives none,
+// and Ctrl-Space, have no code, as the terminal decoder has none for them. A character typed as Alt with keypad digits
 // arrives with the release of Alt, and is taken there.
 #pragma once
 

@@ -57,6 +57,8 @@ TEST(ConsoleKeysTest, CharactersAndControlKeys) {
       {"Backspace", VK_BACK, 8, 0, key::Backspace},
       {"Ctrl-Backspace", VK_BACK, 0x7F, kCtrl, key::CtrlBackspace},
       {"Space", VK_SPACE, u' ', 0, key::Space},
+      {"Shift-Space", VK_SPACE, u' ', kShift, key::Space},
+      {"Ctrl-Space has no code", VK_SPACE, u' ', kCtrl, 0},
       {"e acute as CP437", 0, u'\u00e9', 0, 0x82},
       {"a box corner as CP437", 0, u'\u2554', 0, 0xC9},
       {"the euro sign, which CP437 lacks", 0, u'\u20ac', 0, key::Unmapped},
@@ -109,6 +111,9 @@ TEST(ConsoleKeysTest, AltWithAKeyIsItsScanCode) {
       {"Alt-Tab", VK_TAB, u'\t', kAlt, key::AltTab},
       {"Alt-Space is Space", VK_SPACE, u' ', kAlt, key::Space},
       {"Alt with a character on no PC key", 0, u'\u00e9', kAlt, key::Unmapped},
+      {"Ctrl-Alt-X has no code", 'X', 0x18, kAlt | kCtrl, 0},
+      {"Ctrl-Alt-F3 is Alt-F3", VK_F3, 0, kAlt | kCtrl, key::AltF(3)},
+      {"Ctrl-Alt-Home is Ctrl-Home", VK_HOME, 0, kAlt | kCtrl, key::CtrlHome},
   });
 }
 
