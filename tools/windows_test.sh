@@ -129,6 +129,24 @@ rm -f "$work/data/NVM.CFG"
 compare handwritten \
   "--check" "--print" "--set LogPath=D:\\ONE" "--check" "--set LogPath=D:\\TWO" "--set LogPath=D:\\THREE" "--list"
 
+echo "== refusals at the start"
+mkdir -p "$work/empty"
+set +e
+refused=$(cd "$work" && timeout 60 wine "$wbuild/nvman.exe" --dir "Z:${work//\//\\}\\examples-windows" \
+  </dev/null 2>&1)
+refused_status=$?
+missing=$(cd "$work" && timeout 60 wine "$wbuild/nvman.exe" --print --dir "Z:${work//\//\\}\\empty" 2>&1)
+missing_status=$?
+native_missing=$("$build/nvman" --print --dir "$work/empty" 2>&1)
+native_missing_status=$?
+set -e
+check "without a console for its input: status 2, and why" "$refused_status $refused" \
+  "2 nvman: standard input is not a console; nvman runs in a console (--print needs none)"
+# The line after it names the folder, in the system's own way.
+check "--print without QUICKCFG.DAT: the status and fatal line of the native nvman, nothing made" \
+  "$missing_status $(printf '%s' "$missing" | head -1) $(ls -A "$work/empty" | wc -l)" \
+  "$native_missing_status $(printf '%s' "$native_missing" | head -1) 0"
+
 echo "== journeys in tmux"
 setting_item() { sed -n "s/^ *{\([0-9]*\), *\" $1 *\".*/\1/p" "$top/src/config/settings_catalogue.h"; }
 menu_bar=$(printf '%19s%-20s%-20s%s' '' ' Configure ' ' Norva ' ' Exit')
