@@ -51,25 +51,36 @@ if(NVMAN_TESTS)
   target_link_libraries(nv_help_compiler PUBLIC nv_config)
 
   # The test files that stand on the floors alone, and the wing's own.
+  # The test files that stand on the floors alone, and those that run the
+  # program in a scratch directory of real files (support/harness.h: on
+  # Windows, the windows/ wing's).
   set(NVMAN_FLOOR_TESTS
       config/record_checks_test.cpp config/settings_catalogue_test.cpp config/settings_record_test.cpp
       platform/cp437_test.cpp platform/glyphs_test.cpp platform/key_decoder_test.cpp platform/keyboard_test.cpp
       platform/printable_test.cpp platform/screen_writer_test.cpp platform/text_lines_test.cpp
       platform/text_screen_test.cpp screen/attr_test.cpp screen/box_test.cpp screen/edit_line_test.cpp
-      screen/pick_menu_test.cpp shell/command_line_test.cpp shell/script_settings_test.cpp)
+      screen/pick_menu_test.cpp shell/command_line_test.cpp shell/script_settings_test.cpp
+      config/save_report_test.cpp editors/archivers_test.cpp editors/node_screen_test.cpp
+      editors/packer_end_marker_test.cpp editors/packers_test.cpp editors/switches_test.cpp
+      editors/value_editor_test.cpp editors/whole_control_file_test.cpp fields/field_entry_test.cpp
+      fields/help_test.cpp shell/control_bytes_test.cpp shell/golden_screens_test.cpp
+      shell/script_session_test.cpp shell/shell_test.cpp shell/startup_test.cpp)
   list(TRANSFORM NVMAN_FLOOR_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/)
   file(GLOB NVMAN_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.cpp)
   add_library(nv_windows_test_support STATIC ${CMAKE_SOURCE_DIR}/support/screen_picture.cpp
                                              ${CMAKE_SOURCE_DIR}/support/terminal_model.cpp
-                                             ${CMAKE_SOURCE_DIR}/support/memory_files.cpp)
+                                             ${CMAKE_SOURCE_DIR}/support/memory_files.cpp
+                                             ${CMAKE_SOURCE_DIR}/support/harness.cpp)
   target_include_directories(nv_windows_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(nv_windows_test_support PUBLIC nv_shell gtest)
+  target_link_libraries(nv_windows_test_support PUBLIC nv_shell nv_windows gtest)
   add_executable(nvman_tests ${NVMAN_FLOOR_TESTS} ${NVMAN_WINDOWS_TESTS})
   target_include_directories(nvman_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(nvman_tests PRIVATE nv_windows_test_support nv_help_compiler nv_windows gtest_main)
+  target_link_libraries(nvman_tests PRIVATE nv_windows_test_support nv_help_compiler nv_windows nvman_builtin_help
+                                            gtest_main)
   target_compile_definitions(nvman_tests PRIVATE
     NVMAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    NVMAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    NVMAN_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    NVMAN_HELP_FILE="${NVMAN_HELP_FILE}")
   add_dependencies(nvman_tests nvman)
 endif()
 
