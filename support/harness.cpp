@@ -69,7 +69,9 @@ bool ScratchDir::Has(const std::string& name) const { return std::filesystem::ex
 
 std::vector<std::string> ScratchDir::List() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
