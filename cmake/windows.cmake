@@ -64,7 +64,9 @@ if(NVMAN_TESTS)
       editors/packer_end_marker_test.cpp editors/packers_test.cpp editors/switches_test.cpp
       editors/value_editor_test.cpp editors/whole_control_file_test.cpp fields/field_entry_test.cpp
       fields/help_test.cpp shell/control_bytes_test.cpp shell/golden_screens_test.cpp
-      shell/script_session_test.cpp shell/shell_test.cpp shell/startup_test.cpp)
+      shell/script_session_test.cpp shell/shell_test.cpp shell/startup_test.cpp config/bbs_config_test.cpp
+      config/control_file_reader_test.cpp config/control_file_writer_test.cpp platform/file_probe_test.cpp
+      platform/memory_files_test.cpp shell/session_files_test.cpp)
   list(TRANSFORM NVMAN_FLOOR_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/)
   file(GLOB NVMAN_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.cpp)
   add_library(nv_windows_test_support STATIC ${CMAKE_SOURCE_DIR}/support/screen_picture.cpp

@@ -171,6 +171,7 @@ std::string WindowsFileSystem::Resolve(std::string_view name) const {
 }
 
 bool WindowsFileSystem::Exists(std::string_view name) {
+  if (name.empty()) return false;  // not the directory itself
   return GetFileAttributesW(PathOf(Resolve(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
