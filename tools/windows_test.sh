@@ -60,9 +60,9 @@ echo "== the tests under wine"
 # until the parser is the program's own.
 glibc_only=CommandLineTest.OptionsAndTheDosWords
 if timeout 300 wine "$wbuild/nvman_tests.exe" --gtest_brief=1 --gtest_filter="-ConsoleTest.*:$glibc_only"; then
-  pass "the tests of the floors and of the wing's keys, files and lock"
+  pass "the tests of the floors, of the program on real files and of the wing"
 else
-  fail "the tests of the floors and of the wing's keys, files and lock"
+  fail "the tests of the floors, of the program on real files and of the wing"
 fi
 xml="$work/console.xml"
 # A console window's input works only in a wine server that no program
