@@ -31,6 +31,9 @@ std::set<int> DeliverableKeys() {
   for (int n = 1; n <= 10; ++n) {
     for (int c : {k::F(n), k::ShiftF(n), k::CtrlF(n), k::AltF(n)}) keys.insert(c);
   }
+  for (int n = 11; n <= 12; ++n) {
+    for (int c : {k::EnhancedF(n), k::ShiftEnhancedF(n), k::CtrlEnhancedF(n), k::AltEnhancedF(n)}) keys.insert(c);
+  }
   // Alt with a printable character, and with the keys the enhanced keyboard
   // gives Alt codes of their own; the code of a character CP437 lacks.
   for (int ch = 0x21; ch <= 0x7E; ++ch) {

@@ -209,7 +209,9 @@ int Run(int argc, char** argv) {
 
   nv::TerminalOptions terminalOptions;
   terminalOptions.charset = command.charset;
-  terminalOptions.repeat = command.repeat;
+  terminalOptions.repeat = command.forceRepeat ? nv::RepeatChoice::Always
+                          : command.repeat     ? nv::RepeatChoice::Ask
+                                               : nv::RepeatChoice::Never;
   terminalOptions.codeset = nv::LocaleCodeset();  // which characters the terminal shows
   nv::RunOptions runOptions;
   runOptions.monochrome = command.monochrome;

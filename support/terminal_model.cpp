@@ -71,12 +71,15 @@ void TerminalModel::Feed(std::string_view bytes) {
           ++sequences_;
           state_ = State::Ground;
           keypadApplication_ = b == '=';
+        } else if (b == 'W') {  // EPA: the end of a guarded area
+          ++sequences_;
+          state_ = State::Ground;
         } else if (b == 'M') {
           ++sequences_;
           state_ = State::Ground;
           if (row_ == 1) Error("reverse index at the top scrolls");
           row_ = std::max(1, row_ - 1);
-        } else if ((b == '(' || b == ')') && eightBit) {
+        } else if (b == '(' || b == ')') {
           designated_ = static_cast<char>(b);
           state_ = State::Designate;
         } else {
@@ -124,13 +127,19 @@ void TerminalModel::Feed(std::string_view bytes) {
       col_ = std::max(1, col_ - 1);
     } else if (b == '\a') {
       ++bells_;
-    } else if ((b == 0x0E || b == 0x0F) && charset_ == Charset::Vt100) {
+    } else if ((b == 0x0E || b == 0x0F) && (charset_ == Charset::Vt100 || g1Lines_)) {
       shifted_ = b == 0x0E;
     } else if (b < 0x20 || b == 0x7F) {
       Error("raw control byte " + Hex(b));
     } else if (eightBit && b >= 0x80) {
       if (charset_ == Charset::Ascii) Error("byte " + Hex(b) + " above ASCII");
-      if (b < 0xA0) Error("C1 control byte " + Hex(b));
+      if (b < 0xA0) {
+        // Before the first frame only the questions to the terminal come,
+        // whose hatch in UTF-8 holds SPA and PU1: an 8-bit terminal takes
+        // them as controls (EPA, ESC W, ends the area SPA starts).
+        if (framed_) Error("C1 control byte " + Hex(b));
+        continue;
+      }
       if (shifted_) Error("letter " + Hex(b) + " sent with the line-drawing set shifted in");
       Print(b);
     } else if (charset_ != Charset::Utf8 || b < 0x80) {
@@ -191,6 +200,11 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
       consoleCursor_ = std::max(0, n[0]);
       return;
     }
+    if (final == 'n' && n[0] == 6) {  // DECXCPR
+      ++queries_;
+      answers_ += "\x1b[?" + std::to_string(row_) + ";" + std::to_string(col_) + "R";
+      return;
+    }
     if (final != 'h' && final != 'l') return Error("unknown private sequence ?" + std::string(1, final));
     const bool on = final == 'h';
     for (int mode : n) {
@@ -227,6 +241,8 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
     }
     case 'J': {
       if (n[0] != 2) return Error("only ED 2 is expected");
+      repeatsSinceClear_ = 0;
+      framed_ = true;
       Cell blank = pen_;
       blank.ch = U' ';
       std::fill(cells_.begin(), cells_.end(), blank);
@@ -236,7 +252,12 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
     case 'b': {
       // REP: the character just printed, again, in the colours now in force.
       ++repeats_;
+      ++repeatsSinceClear_;
       if (!afterChar_) return Error("REP that does not follow a character");
+      if (!repeatsRep_) {
+        afterChar_ = false;
+        return;
+      }
       Cell cell = lastChar_;
       const Cell pen = pen_;
       cell.fg = pen.fg, cell.bg = pen.bg, cell.bold = pen.bold, cell.blink = pen.blink;
@@ -244,6 +265,11 @@ void TerminalModel::Csi(std::string_view params, std::string_view intermediates,
       afterChar_ = false;
       return;
     }
+    case 'n':
+      if (n[0] != 6) return Error("unknown status report CSI " + std::string(params) + final);
+      ++queries_;
+      answers_ += "\x1b[" + std::to_string(row_) + ";" + std::to_string(col_) + "R";
+      return;
     default: Error("unknown control sequence CSI " + std::string(params) + final);
   }
 }

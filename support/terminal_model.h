@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/screen_writer.h"
@@ -35,6 +36,13 @@ class TerminalModel {
 
   void Feed(std::string_view bytes);
 
+  // false: REP is ignored, as by a terminal that lacks it (the REP is still counted).
+  void SetRepeats(bool repeats) { repeatsRep_ = repeats; }
+  // The answers to the cursor position queries fed so far (CSI row ; col R),
+  // taken once.
+  std::string TakeAnswers() { return std::exchange(answers_, {}); }
+  int Queries() const { return queries_; }
+
   const Cell& At(int row, int col) const { return cells_[(row - 1) * cols_ + (col - 1)]; }
   // What a cell shows, in Unicode: a line-drawing glyph, a letter of the codeset.
   char32_t Shown(int row, int col) const;
@@ -50,6 +58,7 @@ class TerminalModel {
   int Bells() const { return bells_; }
   int Sequences() const { return sequences_; }
   int Repeats() const { return repeats_; }       // REP sequences
+  int RepeatsSinceClear() const { return repeatsSinceClear_; }  // those since the last ED 2 (a frame's)
   bool ShiftedOut() const { return shifted_; }   // SO in force
   bool LinesAsG1() const { return g1Lines_; }    // ESC ) 0 was sent
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -83,8 +92,13 @@ class TerminalModel {
   int bells_ = 0;
   int sequences_ = 0;
   int repeats_ = 0;
+  int repeatsSinceClear_ = 0;
+  bool framed_ = false;  // an ED 2 came: the frames have begun
   bool shifted_ = false;
   bool g1Lines_ = false;
+  bool repeatsRep_ = true;
+  std::string answers_;
+  int queries_ = 0;
   bool afterChar_ = false;  // the last thing received was a printed character
   Cell lastChar_;
   std::vector<std::string> errors_;

@@ -65,7 +65,8 @@ int ExitCode(int waitStatus) {
   return -1;
 }
 
-TerminalProcess::TerminalProcess(Options o) : model_(o.charset, 25, 80, o.letters) {
+TerminalProcess::TerminalProcess(Options o) : model_(o.charset, 25, 80, o.letters), answers_(o.answers) {
+  model_.SetRepeats(o.repeats);
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -153,7 +154,11 @@ bool TerminalProcess::Pump(int timeoutMs) {
     const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
     if (got > 0) {
       sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      if (fds[i].fd == master_) model_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+      if (fds[i].fd == master_) {
+        model_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+        const std::string answers = model_.TakeAnswers();
+        if (answers_ && !answers.empty()) Type(answers);
+      }
       continue;
     }
     // End of file, or EIO once the terminal has no other side any more.

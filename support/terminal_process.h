@@ -29,6 +29,10 @@ class TerminalProcess {
     std::optional<std::string> term = "xterm-256color";  // nullopt: TERM is not set
     std::string lang = "C.UTF-8";                          // LANG
     std::vector<std::string> environment;                  // more NAME=value
+    // The model answers cursor position queries as the terminal would, and
+    // repeats with REP; either can be turned off.
+    bool answers = true;
+    bool repeats = true;
     Charset charset = Charset::Utf8;  // how the model reads the terminal's bytes
     Codeset letters = Codeset::Ascii;
   };
@@ -59,6 +63,7 @@ class TerminalProcess {
   bool Pump(int timeoutMs);
 
   TerminalModel model_;
+  bool answers_ = true;
   pid_t pid_ = -1;
   int status_ = 0;
   int master_ = -1, outPipe_ = -1, errPipe_ = -1;

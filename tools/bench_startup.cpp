@@ -3,7 +3,8 @@
 // flood of keys and a Save cost, beside another nvman (an earlier build).
 //
 // Every program runs on a pseudo-terminal of 80 x 25 (TERM=xterm-256color,
-// LANG=C.UTF-8) in a scratch folder holding a small QUICKCFG.DAT, NVM.CFG and
+// LANG=C.UTF-8), which answers nvman's questions about the terminal at once
+// as a local xterm does, in a scratch folder holding a small QUICKCFG.DAT, NVM.CFG and
 // norva.ctl. nvman is given E, Down, Enter (Save/Quit, then Quit) once its
 // first screen is all there (as many bytes as a first run, read to silence,
 // showed); the reference is a curses program given --once, which draws its
@@ -161,6 +162,7 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs, Session
   bool up = program.reference;  // the first screen is there: the keys may go
   bool settling = false;        // a step is sent: the next waits for quiet
   auto lastKeys = start;
+  nv::bench::XtermAnswers answers;  // nvman's questions, answered as a local xterm does
   char buffer[65536];
   for (;;) {
     const bool writing = up && !settling && step < steps.size();
@@ -187,6 +189,8 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs, Session
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) break;  // EIO: the program has ended and closed the terminal
       run.bytes += static_cast<std::size_t>(n);
+      const std::string reply = answers.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      if (!reply.empty() && write(master, reply.data(), reply.size()) < 0) break;
       if (!up && quietMs == 0 && run.bytes >= program.firstScreenBytes) up = true;
     } else if (writing && (p.revents & POLLOUT)) {
       const std::string& keys = steps[step];

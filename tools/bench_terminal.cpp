@@ -1,7 +1,9 @@
 // bench_terminal: how many bytes nvman sends a terminal, step by step.
 //
 // Runs the real nvman on a pseudo-terminal of 80 x 25 (TERM=xterm-256color,
-// LANG=C.UTF-8) in a scratch folder, through a fixed session: start; N; Down
+// LANG=C.UTF-8) that answers its questions about the terminal at once, as a
+// local xterm does (the questions' bytes count in the first screen's), in a
+// scratch folder, through a fixed session: start; N; Down
 // to LogPath; open it; edit the value; back out; E; Quit. For every step it
 // prints the bytes the program wrote, the content bytes the step had to
 // change at the least (the glyph bytes of the cells that differ, from the
@@ -134,8 +136,9 @@ std::size_t ContentBytes(const nv::TextScreen::Page* before, const nv::TextScree
   return bytes;
 }
 
-// Reads what the program writes until it has been quiet for kQuietMs, or ended.
-std::string Collect(int fd, bool& ended) {
+// Reads what the program writes until it has been quiet for kQuietMs, or
+// ended, answering its questions as xterm does where answers is given.
+std::string Collect(int fd, bool& ended, nv::bench::XtermAnswers* answers = nullptr) {
   std::string out;
   char buffer[8192];
   for (;;) {
@@ -150,6 +153,9 @@ std::string Collect(int fd, bool& ended) {
       return out;
     }
     out.append(buffer, static_cast<std::size_t>(n));
+    if (answers == nullptr) continue;
+    const std::string reply = answers->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (!reply.empty() && write(fd, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) ended = true;
   }
 }
 
@@ -261,6 +267,7 @@ FloodResult Flood(const fs::path& dir, int escDelayMs) {
     nv::TextScreen screen;
     nv::TerminalOptions options;
     options.term = "xterm-256color";
+    options.answerWaitMs = 0;  // the keys' decoding is measured, not the questions
     options.inFd = slave;
     options.outFd = slave;
     nv::Terminal terminal(screen, options);
@@ -296,20 +303,17 @@ long QueuedDownsBytes(const std::string& nvman, const fs::path& dir) {
   if (child < 0) return -1;
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("TMUX");
-    unsetenv("ESCDELAY");
+    nv::bench::SetChildEnvironment();
     execl(nvman.c_str(), nvman.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   bool ended = false;
+  nv::bench::XtermAnswers answers;
   auto send = [&](const std::string& keys) {
     if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ended = true;
-    return Collect(master, ended);
+    return Collect(master, ended, &answers);
   };
-  Collect(master, ended);
+  Collect(master, ended, &answers);
   send("N");
   send("\x1b[F");  // End: the last item
   std::string downs;
@@ -359,11 +363,12 @@ SessionRun RunSession(const std::string& nvman, const fs::path& dir, const fs::p
   const std::vector<Step> steps = Session();
   if (print) std::printf("%-3s %-34s %7s %8s %6s %9s\n", "", "step", "bytes", "content", "ratio", "at 9600");
   bool ended = false;
+  nv::bench::XtermAnswers answers;
   nv::TextScreen::Page previous{};
   for (std::size_t i = 0; i < steps.size() && !ended; ++i) {
     const Step& step = steps[i];
     if (!step.bytes.empty() && write(master, step.bytes.data(), step.bytes.size()) < 0) break;
-    const std::string out = Collect(master, ended);
+    const std::string out = Collect(master, ended, &answers);
     run.bytes.push_back(out.size());
     if (!print) continue;
     const nv::TextScreen::Page screen = HeadlessScreen(headless, steps, i);
@@ -379,7 +384,7 @@ SessionRun RunSession(const std::string& nvman, const fs::path& dir, const fs::p
   }
   if (!ended) {
     bool more = false;
-    Collect(master, more);
+    Collect(master, more, &answers);
   }
   close(master);
   int status = 0;

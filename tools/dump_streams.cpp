@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
     nv::TerminalFacts facts;
     facts.term = p.term;
     facts.codeset = p.codeset;
-    const nv::TerminalProfile profile = nv::ChooseProfile(facts, {p.asked, p.repeat});
+    const nv::TerminalProfile profile =
+        nv::ChooseProfile(facts, {p.asked, p.repeat ? nv::RepeatChoice::Always : nv::RepeatChoice::Never});
     const fs::path dir = out / p.name;
     fs::create_directories(dir);
     std::ostringstream about;

@@ -68,9 +68,15 @@ KeyMods operator|(KeyMods a, const KeyMods& b) {
   return a;
 }
 
-// F1..F10 with their modifiers; on a function key Alt goes before Ctrl and
-// Ctrl before Shift, as on the PC keyboard. 0 for keys beyond F10.
+// F1..F12 with their modifiers; on a function key Alt goes before Ctrl and
+// Ctrl before Shift, as on the PC keyboard. 0 for keys beyond F12.
 int FunctionKey(int n, const KeyMods& m) {
+  if (n == 11 || n == 12) {
+    if (m.alt) return key::AltEnhancedF(n);
+    if (m.ctrl) return key::CtrlEnhancedF(n);
+    if (m.shift) return key::ShiftEnhancedF(n);
+    return key::EnhancedF(n);
+  }
   if (n < 1 || n > 10) return 0;
   if (m.alt) return key::AltF(n);
   if (m.ctrl) return key::CtrlF(n);
@@ -325,7 +331,36 @@ void KeyDecoder::Utf8Byte(unsigned char c, std::vector<int>& keys) {
   Ground(c, keys);
 }
 
+bool KeyDecoder::TakeReport() {
+  if (awaited_.empty() || overflow_) return false;
+  std::string_view s = seq_;
+  const bool dec = !s.empty() && s.front() == '?';
+  if (dec) s.remove_prefix(1);
+  int fields[3] = {};
+  int count = 0;
+  std::size_t digits = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (count == 0) count = 1;
+      fields[count - 1] = std::min(fields[count - 1] * 10 + (c - '0'), 100000);
+      ++digits;
+    } else if (c == ';' && digits > 0 && count < 3) {
+      ++count;
+      digits = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || (count != 2 && !(dec && count == 3))) return false;
+  const auto row = std::find(awaited_.begin(), awaited_.end(), fields[0]);
+  if (row == awaited_.end()) return false;
+  awaited_.erase(row);
+  reports_.push_back({fields[0], fields[1]});
+  return true;
+}
+
 void KeyDecoder::FinishCsi(unsigned char final, std::vector<int>& keys) {
+  if (final == 'R' && TakeReport()) return Finish(0, 0, keys);
   Params p;
   if (overflow_ || !ParseParams(seq_, p)) return Finish(0, 0, keys);
   if (p.count > 1 && p.sub[1] == 3) return Finish(0, 0, keys);  // a key release
@@ -423,15 +458,19 @@ void KeyDecoder::LetterKey(unsigned char final, const KeyMods& m, std::vector<in
 }
 
 void KeyDecoder::NumberedKey(int n, KeyMods m, std::vector<int>& keys) {
-  // F11..F20 of the VT220 numbering (23~ .. 34~) are Shift-F1..F10: rxvt,
-  // PuTTY and the Linux console send them for Shift with F1..F10.
+  // 23~ and 24~ are F11 and F12 in every terminal. F13..F20 of the VT220
+  // numbering (25~ .. 34~) are Shift-F3..F10: rxvt, PuTTY and the Linux
+  // console send them for Shift with F3..F10. Those terminals send F11's and
+  // F12's bytes for Shift-F1 and Shift-F2 too, which only the Linux console's
+  // kernel can tell apart (Shift held).
   int f = 0;
   if (n >= 11 && n <= 15) f = n - 10;
   if (n >= 17 && n <= 21) f = n - 11;
-  if (n >= 23 && n <= 26) f = n - 22;
+  if (n == 23 || n == 24) f = ConsoleModifiers().shift ? n - 22 : n - 12;
+  if (n == 25 || n == 26) f = n - 22;
   if (n == 28 || n == 29) f = n - 23;
   if (n >= 31 && n <= 34) f = n - 24;
-  if (n >= 23) m.shift = true;
+  if (n >= 25) m.shift = true;
   if (f != 0) return Finish(FunctionKey(f, m), f, keys);
   switch (n) {
     case 1: case 7: return Finish(HomeKey(m), 0, keys);  // 1 in VT220 style, 7 in rxvt
@@ -440,7 +479,7 @@ void KeyDecoder::NumberedKey(int n, KeyMods m, std::vector<int>& keys) {
     case 3: return Finish(key::Del, 0, keys);
     case 5: return Finish(key::PgUp, 0, keys);
     case 6: return Finish(key::PgDn, 0, keys);
-    default: return Finish(0, 0, keys);  // F11, F12 and others; paste markers 200~ 201~
+    default: return Finish(0, 0, keys);  // paste markers 200~ 201~ and others
   }
 }
 
@@ -520,8 +559,8 @@ void KeyDecoder::Finish(int code, int fkey, std::vector<int>& keys) {
   escPrefix_ = false;
   seq_.clear();
   overflow_ = false;
-  if (prefix && fkey > 0 && fkey <= 10) {
-    keys.push_back(key::AltF(fkey));
+  if (prefix && fkey > 0) {
+    keys.push_back(fkey <= 10 ? key::AltF(fkey) : key::AltEnhancedF(fkey));
     return;
   }
   if (prefix) keys.push_back(key::Esc);

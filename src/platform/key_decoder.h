@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nv {
@@ -62,9 +63,26 @@ class WaitClock {
   bool waiting_ = false;
 };
 
+// A terminal's answer to a cursor position query (CSI 6 n): where its cursor is.
+struct CursorReport {
+  int row = 0;
+  int col = 0;
+};
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(KeyDecoderOptions options = {});
+
+  // An answer to a cursor position query is on its way, from a cursor placed
+  // on the given row: the next sequence of exactly the answer's form (CSI
+  // row ; col R, or DEC's CSI ? row ; col R with an optional page) for that
+  // row is taken as the answer, not a key, whenever it comes. A row above 1
+  // keeps every answer apart from keys (CSI 1 ; 2 R is Shift-F3); a sequence
+  // of that form no answer is awaited for is what it is as a key, or nothing.
+  void AwaitReport(int row) { awaited_.push_back(row); }
+  int ReportsAwaited() const { return static_cast<int>(awaited_.size()); }
+  // The answers taken since the last call, in the order they came.
+  std::vector<CursorReport> TakeReports() { return std::exchange(reports_, {}); }
 
   // Bytes read from the terminal at time nowMs (milliseconds of waiting, as
   // WaitClock counts them); every key they complete is appended to keys.
@@ -112,6 +130,10 @@ class KeyDecoder {
   std::int64_t lastByteMs_ = 0;
   bool afterCr_ = false;
   std::int64_t crMs_ = 0;
+  std::vector<int> awaited_;  // the rows of the answers on their way
+  std::vector<CursorReport> reports_;
+  // Takes the pending CSI ... R as an awaited cursor report, if it is one.
+  bool TakeReport();
 };
 
 }  // namespace nv

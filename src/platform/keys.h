@@ -34,6 +34,13 @@ constexpr int ShiftF(int n) { return -83 - n; }
 constexpr int CtrlF(int n) { return -93 - n; }
 constexpr int AltF(int n) { return -103 - n; }
 
+// F11 and F12 of the enhanced keyboard, alone and with Shift, Ctrl and Alt:
+// extended keys of their own that no screen knows (n 11 or 12).
+constexpr int EnhancedF(int n) { return -122 - n; }
+constexpr int ShiftEnhancedF(int n) { return -124 - n; }
+constexpr int CtrlEnhancedF(int n) { return -126 - n; }
+constexpr int AltEnhancedF(int n) { return -128 - n; }
+
 // Alt with a character of the PC keyboard's main block: the negated scan code
 // of its key, 0 for a character that is on no key. Alt-Q is -16, Alt-A -30,
 // Alt-Z -44 (Alt-X -45), Alt-1 to Alt-0 -120 to -129, Alt-minus -130, Alt-=

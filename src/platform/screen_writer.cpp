@@ -57,7 +57,9 @@ struct TermKind {
   bool dec = false;           // VT100, VT220 and their like
   bool otherConsole = false;  // the BSD and Sun consoles
   bool screen = false;        // GNU screen, or tmux under screen's names
-  bool repeats = false;       // REP for everything the writer sends, tried in a real copy
+  bool mayRepeat = false;     // REP may be there: the terminal is asked
+  bool mlterm = false;
+  bool alacritty = false;
   bool known = false;
 };
 
@@ -90,16 +92,17 @@ TermKind Classify(std::string_view termName) {
   k.dec = any({"vt1", "vt2"});
   k.otherConsole = any({"cons"}) || term == "sun";
   k.screen = any({"screen"});
-  // xterm 379 (UTF-8 and 8-bit), st 0.9, VTE 0.70 and mlterm 3.9 repeat
-  // ASCII, UTF-8, Latin-1 and line-drawing characters alike. kitty is not
-  // among them: it was not tried.
-  k.repeats = (any({"xterm"}) && !any({"xterm-kitty"})) || family({"st", "stterm", "vte", "gnome", "mlterm"});
-  const bool xtermLike = k.screen || k.repeats ||
+  k.mlterm = family({"mlterm"});
+  k.alacritty = family({"alacritty"});
+  const bool xtermLike = k.screen || family({"st", "stterm", "vte", "gnome", "mlterm"}) ||
                          any({"xterm", "tmux", "rxvt", "putty", "konsole", "alacritty", "kitty", "foot",
                               "wezterm", "iterm", "contour", "mintty", "cygwin", "eterm", "kterm", "nsterm",
                               "ghostty", "ms-terminal"}) ||
                          LaterDec(term);
   k.known = k.bbs || k.linux || k.dec || k.otherConsole || xtermLike;
+  // Every xterm-like name may stand for a terminal that repeats, or for one
+  // that does not (ssh and mosh pass TERM on unchanged): it is asked.
+  k.mayRepeat = xtermLike && !k.screen;
   return k;
 }
 
@@ -131,8 +134,8 @@ TerminalProfile ProfileForTerm(std::string_view termName, bool insideTmux) {
   }
   if (k.bbs || vt1) p.extendedMoves = false;
   if (k.bbs || vt1 || (k.screen && !insideTmux)) p.eraseChars = false;
-  p.repeat = k.repeats && !insideTmux;
-  p.keypadApplication = insideTmux;
+  p.repeat = k.mayRepeat && !insideTmux;
+  p.keypadApplication = insideTmux || k.alacritty;
   return p;
 }
 
@@ -155,12 +158,35 @@ std::string TermProblem(const char* term) {
 
 TerminalProfile ChooseProfile(const TerminalFacts& facts, const TerminalChoices& choices) {
   TerminalProfile p = ProfileForTerm(facts.term, facts.insideTmux);
-  const CharsetChoice chosen = ChooseCharset(facts.codeset, p.charset == Charset::Cp437, choices.charset);
+  const bool cp437Terminal = p.charset == Charset::Cp437;
+  CharsetChoice chosen = ChooseCharset(facts.codeset, cp437Terminal, choices.charset);
+  if (!choices.charset && !cp437Terminal && facts.answers.decodesUtf8) {
+    if (*facts.answers.decodesUtf8) {
+      chosen = {Charset::Utf8, Codeset::Ascii};
+    } else if (chosen.charset == Charset::Utf8) {
+      // The terminal's own codeset is not known: its letters are not used.
+      chosen = {Charset::Vt100, Codeset::Ascii};
+    }
+  }
+  // mlterm shows the line-drawing set as junk outside Latin-1 and Latin-9.
+  if (!choices.charset && Classify(facts.term).mlterm && chosen.charset == Charset::Vt100 &&
+      chosen.letters != Codeset::Latin1 && chosen.letters != Codeset::Latin9) {
+    chosen = {Charset::Ascii, Codeset::Ascii};
+  }
   p.charset = chosen.charset;
   p.letters = chosen.letters;
-  // Raw CP437 was not tried with REP anywhere.
-  const bool repeatable = p.charset == Charset::Utf8 || p.charset == Charset::Vt100 || p.charset == Charset::Ascii;
-  p.repeat = p.repeat && repeatable && choices.repeat && !facts.insideTmux && !facts.insideScreen;
+  const bool answered = facts.answers.repeats.value_or(false) && facts.answers.repeatsIn == p.charset;
+  switch (choices.repeat) {
+    case RepeatChoice::Always:
+      p.repeat = true;
+      break;
+    case RepeatChoice::Never:
+      p.repeat = false;
+      break;
+    case RepeatChoice::Ask:
+      p.repeat = p.repeat && answered && !facts.insideTmux && !facts.insideScreen;
+      break;
+  }
   return p;
 }
 
@@ -184,6 +210,17 @@ std::string ScreenWriter::Begin() {
   // G1 only: G0 may hold a codeset of the terminal's own (the Linux
   // console's user map), which the letters rely on.
   if (profile_.charset == Charset::Vt100) out += "\x1b)0";
+  return out;
+}
+
+std::string ScreenWriter::Retarget(const TerminalProfile& profile) {
+  const bool designate = profile.charset == Charset::Vt100 && profile_.charset != Charset::Vt100;
+  std::string out;
+  if (profile.keypadApplication != profile_.keypadApplication) out += profile.keypadApplication ? "\x1b=" : "\x1b>";
+  if (designate) out += "\x1b)0";
+  profile_ = profile;
+  glyphs_ = &GlyphsFor(profile.charset, profile.letters);
+  Invalidate();
   return out;
 }
 

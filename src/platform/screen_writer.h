@@ -46,13 +46,14 @@ struct TerminalProfile {
   // ECH (erase characters) in the current background colour.
   bool eraseChars = true;
   // REP (CSI n b, repeat the character before) for every glyph the charset
-  // sends, line-drawing ones included.
+  // sends, line-drawing ones included. In the profile of a TERM name: REP may
+  // be there, and the terminal is asked (TERM alone never turns it on).
   bool repeat = false;
   // The letters above ASCII, for the Vt100 charset.
   Codeset letters = Codeset::Ascii;
   // The keypad in application mode (DECKPAM) while the program runs: only
-  // inside tmux, which sends the keypad's Enter as a line feed (Ctrl-Enter)
-  // in numeric mode. Elsewhere the keypad stays numeric, where Num Lock
+  // inside tmux and in alacritty, which send the keypad's Enter as a line
+  // feed (Ctrl-Enter) in numeric mode. Elsewhere the keypad stays numeric, where Num Lock
   // rules it: in application mode the keypads of PuTTY, Windows Terminal and
   // the Linux console send their application codes whatever Num Lock says,
   // and PuTTY's Num Lock key sends what F1 sends.
@@ -62,12 +63,13 @@ struct TerminalProfile {
 // The profile for a TERM value: the Linux console and the ANSI terminals of
 // the BBS world get 8 colours; the latter also raw CP437 and the plain set of
 // moves. GNU screen erases in the default colours: TERM=screen erases nothing
-// unless the program runs inside tmux (which does erase in the colour). The
-// terminals known to repeat (REP) are xterm, st, VTE's and mlterm, each tried
-// in a real copy; never inside tmux, which repeats ASCII only. The other
-// xterm-likes known by name get all but REP; a name not known at all gets
-// the plain ANSI profile: 8 colours and no sequence beyond the common ones.
-// Inside tmux the keypad is put in application mode.
+// unless the program runs inside tmux (which does erase in the colour). REP
+// is left to the terminal's answer wherever the name does not tell that it
+// is absent: the Linux console, GNU screen, the VT100 and VT220 families, the
+// BBS terminals, the other consoles and names not known, and inside tmux
+// (which repeats ASCII only). A name not known at all gets the plain ANSI
+// profile: 8 colours and no sequence beyond the common ones. Inside tmux and
+// in alacritty the keypad is put in application mode.
 TerminalProfile ProfileForTerm(std::string_view term, bool insideTmux = false);
 
 // Whether a TERM value names a terminal the profiles know (anything else gets
@@ -78,24 +80,43 @@ bool IsKnownTerm(std::string_view term);
 // as a line for "nvman: ..."; empty when one can.
 std::string TermProblem(const char* term);
 
+// What the terminal answered before the first frame (terminal_probe.h);
+// nullopt where it was not asked or gave no answer.
+struct TerminalAnswers {
+  std::optional<bool> decodesUtf8;  // é in UTF-8 took one cell (false: two)
+  std::optional<bool> repeats;      // the hatch, sent in repeatsIn, was repeated by REP
+  Charset repeatsIn = Charset::Utf8;
+};
+
 // What the environment tells of the terminal.
 struct TerminalFacts {
   std::string term;           // TERM
   std::string codeset;        // the codeset of the locale's LC_CTYPE
   bool insideTmux = false;    // TMUX is set
   bool insideScreen = false;  // STY is set: inside GNU screen
+  TerminalAnswers answers;
+};
+
+enum class RepeatChoice {
+  Ask,     // REP where the terminal shows that it repeats
+  Always,  // --rep
+  Never,   // --no-rep
 };
 
 // What the command line asks.
 struct TerminalChoices {
   std::optional<Charset> charset;  // --charset and its short forms
-  bool repeat = true;              // false: --no-rep
+  RepeatChoice repeat = RepeatChoice::Ask;
 };
 
-// The profile of TERM with the charset of the locale (see ChooseCharset), and
-// REP only where the terminal repeats everything this charset sends: never in
-// raw CP437, never inside tmux or GNU screen whatever TERM says, never after
-// --no-rep.
+// The profile of TERM with the charset of the locale (see ChooseCharset)
+// unless the terminal answered otherwise: UTF-8 where it decodes UTF-8,
+// whatever the locale; the VT100 set with ASCII letters where the locale says
+// UTF-8 and the terminal does not decode it. mlterm draws the line-drawing set
+// right only in Latin-1 and Latin-9: in any other 8-bit codeset it gets
+// printable ASCII. REP after --rep; never after --no-rep; otherwise only where
+// the profile leaves it to the terminal, never inside tmux or GNU screen, and
+// only when the terminal repeated the hatch sent in this charset.
 TerminalProfile ChooseProfile(const TerminalFacts& facts, const TerminalChoices& choices);
 
 // How a PC cursor shape (start and end scan line) is shown.
@@ -125,6 +146,11 @@ class ScreenWriter {
   // What text written beside the writer (the size message) must be preceded
   // by to show as itself: SI where the line-drawing set may be shifted in.
   std::string PlainTextBytes() const;
+  // Changes to another profile of the same terminal, once Begin has been sent
+  // (the terminal's answers have changed the charset or REP): the bytes that
+  // take the terminal from what Begin set up to what this profile's Begin
+  // would have. The next Update repaints everything.
+  std::string Retarget(const TerminalProfile& profile);
   // Forgets what the terminal shows (after a resize or a suspension, or when
   // something else has written to it): the next Update repaints everything.
   void Invalidate();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal_probe.h"
 #include "platform/text_screen.h"
 
 namespace nv {
@@ -282,15 +283,15 @@ struct Terminal::Impl {
     Impl& t_;
   };
 
-  Impl(TextScreen& s, const TerminalOptions& options) : screen(s), in(options.inFd), out(options.outFd) {
+  Impl(TextScreen& s, const TerminalOptions& options)
+      : screen(s), in(options.inFd), out(options.outFd), answerWaitMs(std::max(options.answerWaitMs, 0)) {
     const char* term = std::getenv("TERM");
-    TerminalFacts facts;
     facts.term = options.term ? *options.term : term != nullptr ? term : "";
     facts.codeset = options.codeset;
     facts.insideTmux = std::getenv("TMUX") != nullptr;
     facts.insideScreen = std::getenv("STY") != nullptr;
-    const TerminalProfile profile = ChooseProfile(facts, {options.charset, options.repeat});
-    writer = ScreenWriter(profile);
+    choices = {options.charset, options.repeat};
+    writer = ScreenWriter(ChooseProfile(facts, choices));
     // A write beyond a file-size limit fails with EFBIG and takes the
     // ordinary path of a failed save, instead of killing the program.
     struct sigaction ignore {};
@@ -308,6 +309,8 @@ struct Terminal::Impl {
   // The next decoded key, reading what input is there without waiting.
   std::optional<int> TakeKey();
   void TakeOver();
+  void AskTheTerminal(std::string begin);
+  std::string Follow();
   void Restore();
 
   void WatchSignals();
@@ -331,6 +334,9 @@ struct Terminal::Impl {
   TextScreen& screen;
   int in;
   int out;
+  int answerWaitMs;
+  TerminalFacts facts;
+  TerminalChoices choices;
   int outFlags = 0;
   int writeFd = -1;  // the terminal opened afresh for output, or -1: out is used
   ScreenWriter writer;
@@ -420,8 +426,50 @@ void Terminal::Impl::TakeOver() {
   if (tty) ApplyRawMode();
   active = true;
   giveBack.inside.store(true);  // taken over from inside a key read
-  Send(writer.Begin());
+  AskTheTerminal(writer.Begin());
   CheckSize();
+}
+
+// The questions go out in one write and their answers are awaited until all
+// have come or answerWaitMs has passed, whichever is first: a terminal that
+// answers at once costs its answer's time only. Keys typed meanwhile are
+// decoded in their order; an answer that comes later is taken by the decoder
+// whenever it comes. Where an answer changes the charset, a second round
+// asks REP of the hatch in the new one. Only a terminal on the input can
+// answer.
+void Terminal::Impl::AskTheTerminal(std::string begin) {
+  if (!tty || answerWaitMs == 0) return Send(begin);
+  const std::int64_t deadline = NowMs() + answerWaitMs;
+  for (int round = 0; round < 2; ++round) {
+    const TerminalQuestions questions = QuestionsFor(facts, choices);
+    if (!questions.Any()) break;
+    // Taking the terminal over and the first questions go in one write; a
+    // change of charset goes before the hatch in that charset.
+    const std::string follow = Follow();
+    const Probe probe = ProbeFor(questions);
+    for (int row : probe.rows) decoder->AwaitReport(row);
+    Send(std::exchange(begin, "") + follow + probe.bytes);
+    std::vector<CursorReport> reports;
+    for (std::int64_t now = NowMs(); reports.size() < probe.rows.size() && now < deadline; now = NowMs()) {
+      Wait(static_cast<int>(deadline - now));
+      if (signalsReady) ReadSignals();
+      ReadInput(false);
+      for (const CursorReport& r : decoder->TakeReports()) reports.push_back(r);
+    }
+    ReadAnswers(questions, reports, facts.answers);
+    if (reports.size() < probe.rows.size()) break;  // not all answered in time: nothing more is asked
+  }
+  // begin: where nothing was asked.
+  if (const std::string rest = begin + Follow(); !rest.empty()) Send(rest);
+}
+
+// The writer takes the profile the answers so far give; the bytes that tell
+// the terminal.
+std::string Terminal::Impl::Follow() {
+  const TerminalProfile answered = ChooseProfile(facts, choices);
+  const TerminalProfile& now = writer.Profile();
+  if (answered.charset == now.charset && answered.letters == now.letters && answered.repeat == now.repeat) return "";
+  return writer.Retarget(answered);
 }
 
 // Stop, continue, resize and broken-pipe signals are blocked and arrive on a

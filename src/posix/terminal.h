@@ -11,6 +11,10 @@
 // SIGABRT, SIGTRAP, SIGSYS). SIGXFSZ is ignored while a Terminal exists: a
 // write beyond a file-size limit fails with EFBIG instead. A resize redraws;
 // Ctrl-Z suspends with the terminal restored and redraws on resume.
+//
+// Before the first frame the terminal is asked whether it repeats (REP) and
+// whether it decodes UTF-8 (platform/terminal_probe.h), where TERM and the
+// command line leave that open; keys typed meanwhile keep their order.
 #pragma once
 
 #include <memory>
@@ -31,8 +35,14 @@ struct TerminalOptions {
   // The codeset of the locale (nl_langinfo(CODESET) once LC_CTYPE is set
   // from the environment).
   std::string codeset = "UTF-8";
-  // false: never REP, whatever the terminal (--no-rep).
-  bool repeat = true;
+  // REP where the terminal shows that it repeats; always (--rep); never (--no-rep).
+  RepeatChoice repeat = RepeatChoice::Ask;
+  // How long the first frame waits at most for the terminal's answers to the
+  // questions asked before it (platform/terminal_probe.h). A terminal that
+  // does not answer within it gets the screen without REP and in the
+  // locale's charset; an answer that comes later is read and dropped. 0:
+  // nothing is asked.
+  int answerWaitMs = 300;
   // The terminal's name; by default the TERM variable.
   std::optional<std::string> term;
   // The terminal's input and output.

@@ -8,7 +8,7 @@ namespace nv {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kCp437 = 1000, kUtf8, kPrint, kCharset, kNoRep, kNoLock, kIgnoreInterruptedSave,
+enum : int { kCp437 = 1000, kUtf8, kPrint, kCharset, kNoRep, kRep, kNoLock, kIgnoreInterruptedSave,
              kList, kJson, kGet, kSet, kCheck };
 
 const option kLongOptions[] = {
@@ -16,7 +16,8 @@ const option kLongOptions[] = {
     {"dir", required_argument, nullptr, 'd'}, {"mono", no_argument, nullptr, 'm'},
     {"cp437", no_argument, nullptr, kCp437},  {"utf8", no_argument, nullptr, kUtf8},
     {"print", no_argument, nullptr, kPrint},  {"charset", required_argument, nullptr, kCharset},
-    {"no-rep", no_argument, nullptr, kNoRep}, {"no-lock", no_argument, nullptr, kNoLock},
+    {"no-rep", no_argument, nullptr, kNoRep}, {"rep", no_argument, nullptr, kRep},
+    {"no-lock", no_argument, nullptr, kNoLock},
     {kIgnoreInterruptedSaveOption + 2, no_argument, nullptr, kIgnoreInterruptedSave},
     {"list", no_argument, nullptr, kList},    {"json", no_argument, nullptr, kJson},
     {"get", required_argument, nullptr, kGet}, {"set", required_argument, nullptr, kSet},
@@ -83,7 +84,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kPrint: result.print = true; break;
       case kNoLock: result.noLock = true; break;
       case kIgnoreInterruptedSave: result.ignoreInterruptedSave = true; break;
-      case kNoRep: result.repeat = false; break;
+      case kNoRep: result.repeat = false, result.forceRepeat = false; break;
+      case kRep: result.repeat = true, result.forceRepeat = true; break;
       case kList: result.list = true; break;
       case kJson: result.json = true; break;
       case kCheck: result.check = true; break;
@@ -143,8 +145,9 @@ std::string UsageText() {
          "                 line-drawing set, letters in the locale's 8-bit codeset) or\n"
          "                 ascii; by default from the locale and TERM\n"
          "      --cp437, --utf8  short for --charset=cp437, --charset=utf8\n"
-         "      --no-rep   never send the repeat sequence (REP), for a terminal that\n"
-         "                 says it is an xterm but lacks it\n"
+         "      --rep      send the repeat sequence (REP) whatever the terminal answers;\n"
+         "                 by default only where it shows that it repeats\n"
+         "      --no-rep   never send REP\n"
          "      --print    write to standard output what Save would write, without a\n"
          "                 terminal and without writing any file\n"
          "      --no-lock  start even where the lock file nvman.lock cannot be locked\n"

@@ -19,6 +19,7 @@ struct CommandLine {
   bool ignoreInterruptedSave = false;  // start although a save written in place was cut short
   std::optional<Charset> charset;  // --charset, --cp437, --utf8; the last one given counts
   bool repeat = true;              // false: --no-rep
+  bool forceRepeat = false;        // --rep; the last of --rep and --no-rep counts
   std::string directory = ".";     // -d, --dir: where the data files are
   // The settings without a session: --list (--json), --get NAME, --set
   // NAME=VALUE (repeatable; with --print, nothing written), --check.

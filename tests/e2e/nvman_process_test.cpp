@@ -652,47 +652,81 @@ TEST(NvmanProcessTest, TheLocaleChoosesTheGlyphs) {
     EXPECT_EQ(p.Screen().Shown(3, 1), c.sent == Charset::Utf8 ? U'░' : c.sent == Charset::Vt100 ? U'▒' : U':');
     EXPECT_TRUE(p.Screen().Errors().empty()) << p.Screen().Errors().front();
     if (c.sent != Charset::Utf8) {
-      for (unsigned char b : p.TerminalBytes()) ASSERT_LT(b, 0x80);
+      // Beyond the question whether the terminal decodes UTF-8 (é, two
+      // printable letters in an 8-bit codeset), nothing above ASCII.
+      std::string bytes = p.TerminalBytes();
+      if (const auto question = bytes.find("\xc3\xa9\x1b[6n"); question != std::string::npos) bytes.erase(question, 2);
+      for (unsigned char b : bytes) ASSERT_LT(b, 0x80);
     }
     p.Kill(SIGTERM);
     EXPECT_FALSE(p.Screen().ShiftedOut()) << "the terminal's own characters are back";
   }
 }
 
-// REP goes only to a terminal known to repeat, never inside tmux or GNU
-// screen whatever TERM says, never after --no-rep or in raw CP437; the
-// screen is the same either way.
+// REP goes only to a terminal that shows it repeats, whatever TERM says:
+// never to one that ignores REP or does not answer (mosh, urxvt reached as
+// xterm-256color), never inside tmux or GNU screen, never after --no-rep or in
+// raw CP437, always after --rep. A terminal that ignores REP shows the whole
+// screen only where none was sent, so every row also shows the screen right.
 TEST(NvmanProcessTest, RepGoesOnlyWhereTheTerminalRepeats) {
   struct Case {
     const char* term;
     std::vector<std::string> environment;
     std::vector<std::string> args;
+    bool terminalRepeats;
+    bool terminalAnswers;
     bool repeats;
   };
   const std::vector<Case> cases = {
-      {"xterm-256color", {}, {}, true},
-      {"st-256color", {}, {}, true},
-      {"xterm-256color", {}, {"--no-rep"}, false},
-      {"xterm-256color", {"STY=4242.pts-1.host"}, {}, false},
-      {"xterm-256color", {"TMUX=/tmp/tmux-0/default,4242,0"}, {}, false},
-      {"xterm-256color", {}, {"--cp437"}, false},
-      {"putty-256color", {}, {}, false},
-      {"linux", {}, {}, false},
-      {"screen-256color", {}, {}, false},
-      {"rxvt-unicode-256color", {}, {}, false},
+      {"xterm-256color", {}, {}, true, true, true},
+      {"st-256color", {}, {}, true, true, true},
+      {"putty-256color", {}, {}, true, true, true},
+      {"xterm-256color", {}, {}, false, true, false},  // urxvt or mosh as xterm
+      {"rxvt-unicode-256color", {}, {}, false, true, false},
+      {"xterm-256color", {}, {}, false, false, false},  // a terminal that never answers
+      {"xterm-256color", {}, {}, true, false, false},
+      {"xterm-256color", {}, {"--no-rep"}, true, true, false},
+      {"xterm-256color", {"STY=4242.pts-1.host"}, {}, true, true, false},
+      {"xterm-256color", {"TMUX=/tmp/tmux-0/default,4242,0"}, {}, true, true, false},
+      {"xterm-256color", {}, {"--cp437"}, true, true, false},
+      {"linux", {}, {}, true, true, false},
+      {"screen-256color", {}, {}, true, true, false},
+      {"linux", {}, {"--rep"}, true, false, true},
+      {"xterm-256color", {}, {"--no-rep", "--rep"}, true, false, true},
   };
+  auto text = [](const test::TerminalModel& t) {
+    std::string rows;
+    for (int row = 1; row <= 25; ++row) rows += test::TerminalText(t, row, 1, 80) + "\n";
+    return rows;
+  };
+  auto ready = [](const test::TerminalModel& t) { return test::TerminalText(t, 15, 31, 48) == "Norva Manager 3.00"; };
+  std::string plain;  // the screen as --no-rep draws it
+  {
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    TerminalProcess p(In(dir, {"--no-rep"}));
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    ASSERT_TRUE(p.WaitFor(ready));
+    plain = text(p.Screen());
+    p.Kill(SIGTERM);
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(CaseName(c.term, c.environment, c.args));
+    SCOPED_TRACE(CaseName(c.term, c.environment, c.args) + (c.terminalRepeats ? " repeating" : " not repeating") +
+                 (c.terminalAnswers ? "" : ", never answering"));
     test::ScratchDir dir;
     GiveDataFiles(dir);
     TerminalProcess::Options o = In(dir, c.args);
     o.term = c.term;
     o.environment = c.environment;
+    o.repeats = c.terminalRepeats;
+    o.answers = c.terminalAnswers;
     if (!c.args.empty() && c.args[0] == "--cp437") o.charset = Charset::Cp437;
     TerminalProcess p(o);
     ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
-    ASSERT_TRUE(p.WaitFor([](const test::TerminalModel& t) { return test::TerminalText(t, 15, 31, 48) == "Norva Manager 3.00"; }));
-    EXPECT_EQ(p.Screen().Repeats() > 0, c.repeats);
+    ASSERT_TRUE(p.WaitFor(ready));
+    EXPECT_EQ(p.Screen().RepeatsSinceClear() > 0, c.repeats);
+    if (!c.args.empty() && c.args[0] == "--cp437") continue;  // drawn in other glyphs
+    EXPECT_EQ(text(p.Screen()), plain);
     EXPECT_TRUE(p.Screen().Errors().empty()) << p.Screen().Errors().front();
     p.Kill(SIGTERM);
   }

@@ -7,9 +7,10 @@
 # ctest runs it on the build's nvman (so tools/test.sh does), once as it is
 # and once with --lang C, and tools/package.sh on the nvman of the Debian
 # package. --lang runs the program under that locale in a UTF-8 tmux, as
-# LANG=C over SSH into a UTF-8 terminal: under C the lines come through the
-# VT100 line-drawing set (tmux shows ─ for the double line, ▒ for the
-# hatching) and the letters as ASCII. Prints a line per check
+# LANG=C over SSH into a UTF-8 terminal, with --charset=vt100 (tmux answers
+# that it decodes UTF-8, which would get UTF-8 otherwise: a journey checks
+# that): the lines come through the VT100 line-drawing set (tmux shows ─ for
+# the double line, ▒ for the hatching) and the letters as ASCII. Prints a line per check
 # and a closing "N passed, N failed" line; the exit status is not 0 when a
 # check failed. A journey that does not find a screen it expects fails there,
 # showing the screen it found.
@@ -94,16 +95,22 @@ echo $status >.status
 exec sleep 3600
 EOF
 
-# start NAME [--term TERM] [--size WxH] [--no-quickcfg] [--] [ARGS...]: a
-# session named NAME running nvman in a scratch folder of its own, holding a
-# QUICKCFG.DAT of zeros, an NVM.CFG and a norva.ctl (unless one is there).
+# start NAME [--term TERM] [--no-tmux-var] [--size WxH] [--no-quickcfg] [--]
+# [ARGS...]: a session named NAME running nvman in a scratch folder of its
+# own, holding a QUICKCFG.DAT of zeros, an NVM.CFG and a norva.ctl (unless
+# one is there). --no-tmux-var removes TMUX from its environment, as ssh
+# from inside tmux does; --own-charset leaves out the --charset=vt100 of a
+# run under another locale than UTF-8.
 start() {
   session=$1
   shift
-  local term=tmux-256color size=80x25 quickcfg=1
+  local term=tmux-256color size=80x25 quickcfg=1 unset=() charset=()
+  [ "$lang" = C.UTF-8 ] || charset=(--charset=vt100)
   while [ $# -gt 0 ]; do
     case $1 in
       --term) term=$2; shift 2 ;;
+      --no-tmux-var) unset=(-u TMUX); shift ;;
+      --own-charset) charset=(); shift ;;
       --size) size=$2; shift 2 ;;
       --no-quickcfg) quickcfg=0; shift ;;
       --) shift; break ;;
@@ -118,7 +125,7 @@ start() {
     [ -e "$dir/norva.ctl" ] || printf 'LOGPATH C:\\LOG\r\nDUPPATH C:\\DUP\r\n' >"$dir/norva.ctl"
   fi
   tm new-session -d -s "$session" -x "${size%x*}" -y "${size#*x}" -c "$dir" \
-    env TERM="$term" ESCDELAY=25 LANG="$lang" LC_ALL="$lang" bash "$work/wrap.sh" "$nvman" "$@"
+    env "${unset[@]}" TERM="$term" ESCDELAY=25 LANG="$lang" LC_ALL="$lang" bash "$work/wrap.sh" "$nvman" "${charset[@]}" "$@"
 }
 
 pane() { tm display-message -p -t "$session" "$1"; }
@@ -359,6 +366,49 @@ if wait_until 5 'row_is 1 "$menu_bar"'; then
   session=$inner
 else
   fail "the main screen did not appear" "$(screen_text)"
+fi
+
+# tmux repeats ASCII characters only. Reached with TERM=xterm-256color and no
+# TMUX in the environment (ssh from inside a tmux whose default-terminal is
+# xterm-256color), the program asks the terminal and draws the same cells as
+# under TERM=tmux-256color.
+begin "tmux reached as xterm-256color"
+drawn() { wait_until 5 'row_is 1 "$menu_bar"' && wait_until 2 'row_is 24 "$double" && row_is 23 "$hatch"'; }
+# The attributes with the foreground of a blank cell left out: nothing shows
+# it (a blank written, or one erased, in the same background).
+seen_attrs() {
+  python3 -c '
+import sys
+text, attrs = open(sys.argv[1], encoding="utf-8").read().split("\n"), open(sys.argv[2]).read().split("\n")
+for row in range(25):
+    t = (text[row] if row < len(text) else "").ljust(80)
+    a = (attrs[row] if row < len(attrs) else "").ljust(160, "-")
+    print("".join(a[2 * c] + ("." if t[c] == " " else a[2 * c + 1]) for c in range(80)))
+' <(screen_text) <(screen_attrs)
+}
+start as_tmux
+if drawn; then
+  want_text=$(screen_text) want_attrs=$(seen_attrs)
+  start as_xterm --term xterm-256color --no-tmux-var
+  if drawn; then
+    check "the same cells as under TERM=tmux-256color" "$(screen_text)" "$want_text"
+    check "the same colours" "$(seen_attrs)" "$want_attrs"
+  else
+    fail "the screen is not drawn whole" "$(screen_text)"
+  fi
+else
+  fail "the main screen did not appear" "$(screen_text)"
+fi
+
+if [ "$lang" != C.UTF-8 ]; then
+  # Without --charset the terminal is asked: tmux decodes UTF-8, and gets it.
+  begin "LANG=$lang in a UTF-8 terminal"
+  start own_charset --own-charset
+  if wait_until 5 'row_is 1 "$menu_bar"'; then
+    check "the double line and the hatching in UTF-8" "$(cells_text 2 1 3)|$(cells_text 3 1 3)" "═══|░░░"
+  else
+    fail "the main screen did not appear" "$(screen_text)"
+  fi
 fi
 
 # ---------------------------------------------------------------------------

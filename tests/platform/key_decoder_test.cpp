@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keys.h"
@@ -19,6 +20,10 @@ using key::AltF;
 using key::CtrlF;
 using key::F;
 using key::ShiftF;
+using key::AltEnhancedF;
+using key::CtrlEnhancedF;
+using key::EnhancedF;
+using key::ShiftEnhancedF;
 
 struct Case {
   std::string bytes;
@@ -105,7 +110,10 @@ TEST(KeyDecoderTest, Xterm) {
       {"\x1b[1;6P\x1b[1;7P\x1b[1;4P", {CtrlF(1), AltF(1), AltF(1)}},  // Alt before Ctrl before Shift
       {"\x1b[15;2~\x1b[17;5~\x1b[21;3~", {ShiftF(5), CtrlF(6), AltF(10)}},
       {"\x1bO2P\x1bO5Q\x1bO3R\x1bO1;5S", {ShiftF(1), CtrlF(2), AltF(3), CtrlF(4)}},
-      {"\x1b[23~\x1b[24~", {ShiftF(1), ShiftF(2)}},  // F11 and F12 share Shift-F1 and F2's bytes
+      // F11 and F12, keys of their own; with Shift, Ctrl, Alt; Alt as an ESC first.
+      {"\x1b[23~\x1b[24~", {EnhancedF(11), EnhancedF(12)}},
+      {"\x1b[23;2~\x1b[24;5~\x1b[23;3~\x1b\x1b[24~",
+       {ShiftEnhancedF(11), CtrlEnhancedF(12), AltEnhancedF(11), AltEnhancedF(12)}},
       {"\x1b[Z", {key::ShiftTab}},
       // Keys sent in the CSI u and modifyOtherKeys forms.
       {"\x1b[13;5u\x1b[27;5;13~", {key::CtrlEnter, key::CtrlEnter}},
@@ -139,12 +147,14 @@ TEST(KeyDecoderTest, Xterm) {
 TEST(KeyDecoderTest, Rxvt) {
   ExpectKeys({
       {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {F(1), F(2), F(3), F(4)}},
+      // Shift-F1 and Shift-F2 send F11's and F12's bytes, and are taken as those.
       {"\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~",
-       {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(4), ShiftF(5)}},
+       {EnhancedF(11), EnhancedF(12), ShiftF(3), ShiftF(4), ShiftF(5)}},
       {"\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
        {ShiftF(6), ShiftF(7), ShiftF(8), ShiftF(9), ShiftF(10)}},
       {"\x1b[11^\x1b[15^\x1b[21^", {CtrlF(1), CtrlF(5), CtrlF(10)}},
-      {"\x1b[23^\x1b[34^", {CtrlF(1), CtrlF(10)}},  // Ctrl-Shift: Ctrl wins
+      {"\x1b[25^\x1b[34^", {CtrlF(3), CtrlF(10)}},  // Ctrl-Shift: Ctrl wins
+      {"\x1b[23^\x1b[24$\x1b[23@", {CtrlEnhancedF(11), ShiftEnhancedF(12), CtrlEnhancedF(11)}},
       {"\x1b[7~\x1b[8~\x1b[7^\x1b[8^", {key::Home, key::End, key::CtrlHome, key::CtrlEnd}},
       {"\x1b[7$\x1b[8@", {key::Home, key::CtrlEnd}},
       {"\x1b[7$x\x1b[2$5", {key::Home, 'x', key::Ins, '5'}},  // $ ends the key
@@ -162,8 +172,8 @@ TEST(KeyDecoderTest, Rxvt) {
       {"\x1b[2^\x1b[3^\x1b[7^\x1b[8^\x1b[5^\x1bOa",
        {key::Ins, key::Del, key::CtrlHome, key::CtrlEnd, key::PgUp, key::Up}},
       {"\x1b\x1b[2~\x1b\x1b[8~\x1b\x1bOA", {key::Esc, key::Ins, key::Esc, key::End, key::Esc, key::Up}},
-      {"\x1b[11~\x1b[14~\x1b[21~\x1b[23~\x1b[12^\x1b\x1b[13~\x1b\x1b[21~",
-       {F(1), F(4), F(10), ShiftF(1), CtrlF(2), AltF(3), AltF(10)}},
+      {"\x1b[11~\x1b[14~\x1b[21~\x1b[25~\x1b[12^\x1b\x1b[13~\x1b\x1b[21~",
+       {F(1), F(4), F(10), ShiftF(3), CtrlF(2), AltF(3), AltF(10)}},
       // The keypad with Num Lock off (Shift with it: its digits, as on the PC).
       {"\x1b[7~\x1b[8~\x1b[2~\x1b[3~\r+\x1bOw\x1bOn", {key::Home, key::End, key::Ins, key::Del, key::Enter, '+', '7', '.'}},
       {"\x1b" "a\x1bx\x1bN\x1b" "1\x1b-\x1b[\x1b\x7f\x1b\r\x1b\t",
@@ -187,7 +197,7 @@ TEST(KeyDecoderTest, St) {
       {"\x1b[L\x1b[M\x1b[1~\x1b[J\x1b[5;5~\x1b[1;5A",
        {key::Ins, key::Del, key::Home, key::CtrlEnd, key::PgUp, key::Up}},
       {"\x1b[M\x1b[M\r", {key::Del, key::Del, key::Enter}},
-      {"\x1bOP\x1bOQ\x1bOS\x1b[15~\x1b[21~\x1b[23~", {F(1), F(2), F(4), F(5), F(10), ShiftF(1)}},
+      {"\x1bOP\x1bOQ\x1bOS\x1b[15~\x1b[21~\x1b[23~", {F(1), F(2), F(4), F(5), F(10), EnhancedF(11)}},
       {"\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[21;3~", {ShiftF(1), CtrlF(2), AltF(3), AltF(10)}},
       {"\x1b[E\r+", {key::Enter, '+'}},  // keypad 5 (no key), Enter and plus
       {"\x1b" "a\x1bx\x1bN\x1b" "1\x1b \x1b\x7f\x1b\r",
@@ -211,7 +221,7 @@ TEST(KeyDecoderTest, VteAndWindowsTerminal) {
       {"\x1bOH\x1bOF\x1b[H\x1b[F\x1b[E", {key::Home, key::End, key::Home, key::End}},
       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[3;2~", {key::Ins, key::Del, key::PgUp, key::PgDn, key::Del}},
       {"\x1b[1;5H\x1b[1;5F\x1b[1;2H\x1b[1;2F", {key::CtrlHome, key::CtrlEnd, key::Home, key::End}},
-      {"\x1bOP\x1bOS\x1b[15~\x1b[24~", {F(1), F(4), F(5), ShiftF(2)}},
+      {"\x1bOP\x1bOS\x1b[15~\x1b[24~", {F(1), F(4), F(5), EnhancedF(12)}},
       {"\x1b[1;2P\x1b[1;5S\x1b[1;3Q\x1b[21;5~\x1b[1;6P", {ShiftF(1), CtrlF(4), AltF(2), CtrlF(10), CtrlF(1)}},
       {"\x1bOM\x1bx\x1b\r", {key::Enter, Alt('x'), key::AltEnter}},
   });
@@ -221,7 +231,7 @@ TEST(KeyDecoderTest, Putty) {
   ExpectKeys({
       // ESC [n~ function keys (the default), with Shift as F11..F20.
       {"\x1b[11~\x1b[15~\x1b[21~", {F(1), F(5), F(10)}},
-      {"\x1b[23~\x1b[34~", {ShiftF(1), ShiftF(10)}},
+      {"\x1b[23~\x1b[25~\x1b[34~", {EnhancedF(11), ShiftF(3), ShiftF(10)}},
       {"\x1b[1~\x1b[4~\x1b[2~\x1b[3~", {key::Home, key::End, key::Ins, key::Del}},
       // Linux, VT400 / Xterm R6 and VT100+ function keys.
       {"\x1b[[A\x1b[[E\x1b[17~", {F(1), F(5), F(6)}},
@@ -253,8 +263,9 @@ TEST(KeyDecoderTest, LinuxConsole) {
   ExpectKeys({
       {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {F(1), F(2), F(3), F(4), F(5)}},
       {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {F(6), F(7), F(8), F(9), F(10)}},
+      // F11, F12, then Shift-F3 to Shift-F8 (the kernel tells Shift-F1 and F2, below).
       {"\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~",
-       {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(4), ShiftF(5), ShiftF(6), ShiftF(7), ShiftF(8)}},
+       {EnhancedF(11), EnhancedF(12), ShiftF(3), ShiftF(4), ShiftF(5), ShiftF(6), ShiftF(7), ShiftF(8)}},
       {"\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
        {key::Home, key::End, key::Ins, key::Del, key::PgUp, key::PgDn}},
       {"\x1b[A\x1b[D", {key::Up, key::Left}},
@@ -278,7 +289,11 @@ TEST(KeyDecoderTest, LinuxConsoleAsksTheKernelForTheModifiers) {
       {"\x1b[[E", kShift | kCtrl, {CtrlF(5)}},
       {"\x1b[17~", kShift, {ShiftF(6)}},
       {"\x1b[21~", kCtrl, {CtrlF(10)}},
-      {"\x1b[23~", kCtrl, {CtrlF(1)}},  // the console's Shift-F1 with Ctrl
+      {"\x1b[23~", kShift, {ShiftF(1)}},  // the console's Shift-F1 and F2 send F11's and F12's bytes
+      {"\x1b[24~", kShift, {ShiftF(2)}},
+      {"\x1b[23~", kShift | kCtrl, {CtrlF(1)}},
+      {"\x1b[23~", kCtrl, {CtrlEnhancedF(11)}},
+      {"\x1b[24~", 0, {EnhancedF(12)}},
       {"\x1b[1~", kCtrl, {key::CtrlHome}},
       {"\x1b[4~", kCtrlRight, {key::CtrlEnd}},
       {"\x1b[1~", kShift, {key::Home}},
@@ -410,6 +425,57 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   });
 }
 
+// Answers to cursor position queries are taken as answers only while one is
+// awaited for their row, and only in their exact form; then neither as keys
+// nor as anything else, wherever the bytes are cut. The keys around them keep
+// their order.
+TEST(KeyDecoderTest, CursorReportsAreTakenOnlyWhileAwaited) {
+  struct ReportCase {
+    const char* what;
+    std::string bytes;
+    std::vector<int> awaited;  // the rows
+    std::vector<int> keys;
+    std::vector<std::pair<int, int>> reports;
+    int left;  // answers still awaited after
+  };
+  const std::vector<ReportCase> table = {
+      {"one awaited answer", "\x1b[2;3R", {2}, {}, {{2, 3}}, 0},
+      {"two, with keys typed around them", "a\x1b[2;3Rb\x1b[3;2R\r", {2, 3}, {'a', 'b', key::Enter}, {{2, 3}, {3, 2}}, 0},
+      {"answers in another order than asked", "\x1b[3;2R\x1b[2;3R", {2, 3}, {}, {{3, 2}, {2, 3}}, 0},
+      {"DEC's form, with and without the page", "\x1b[?2;3R\x1b[?3;4;1R", {2, 3}, {}, {{2, 3}, {3, 4}}, 0},
+      {"an answer for a row not asked", "\x1b[4;3R", {2}, {}, {}, 1},
+      {"Shift-F3 and Ctrl-F3 while answers are awaited", "\x1b[1;2R\x1b[1;5R", {2}, {ShiftF(3), CtrlF(3)}, {}, 1},
+      {"one answer awaited, two come", "\x1b[2;3R\x1b[2;2R", {2}, {}, {{2, 3}}, 0},
+      {"unawaited, the answer's form is no key", "\x1b[2;3R", {}, {}, {}, 0},
+      {"an answer still awaited stays awaited", "x", {2}, {'x'}, {}, 1},
+      {"not the answer's form: one field, three, an empty one",
+       "\x1b[2R\x1b[2;3;4R\x1b[;3R\x1b[?2R", {2}, {ShiftF(3), AltF(3)}, {}, 1},
+      {"another sequence ending in R is no answer", "\x1b[?2$R\x1b[2:1;3R", {2}, {}, {}, 1},
+  };
+  for (const ReportCase& c : table) {
+    SCOPED_TRACE(std::string(c.what) + ", bytes: " + Printable(c.bytes));
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      for (bool everyByte : {false, true}) {
+        KeyDecoder decoder;
+        for (int row : c.awaited) decoder.AwaitReport(row);
+        std::vector<int> keys;
+        if (everyByte) {
+          for (char b : c.bytes) decoder.Feed(std::string_view(&b, 1), 0, keys);
+        } else {
+          decoder.Feed(std::string_view(c.bytes).substr(0, cut), 0, keys);
+          decoder.Feed(std::string_view(c.bytes).substr(cut), 0, keys);
+        }
+        std::vector<std::pair<int, int>> reports;
+        for (const CursorReport& r : decoder.TakeReports()) reports.emplace_back(r.row, r.col);
+        EXPECT_EQ(keys, c.keys) << "cut at " << cut;
+        EXPECT_EQ(reports, c.reports) << "cut at " << cut;
+        EXPECT_EQ(decoder.ReportsAwaited(), c.left);
+        EXPECT_EQ(decoder.TimeoutMs(0), -1);
+      }
+    }
+  }
+}
+
 TEST(KeyDecoderTest, LoneEscWaitsForTheDelay) {
   KeyDecoder d;
   std::vector<int> keys;
@@ -496,6 +562,7 @@ TEST(KeyDecoderTest, AnyBytesGiveKnownKeysWhereverCut) {
                          key::End, key::Down, key::PgDn, key::Ins, key::Del, key::CtrlEnd,
                          key::CtrlHome};
   for (int n = 1; n <= 10; ++n) known.insert({F(n), ShiftF(n), CtrlF(n), AltF(n)});
+  for (int n = 11; n <= 12; ++n) known.insert({EnhancedF(n), ShiftEnhancedF(n), CtrlEnhancedF(n), AltEnhancedF(n)});
   for (int c = '!'; c <= '~'; ++c) known.insert(Alt(c));
   known.insert({key::AltEsc, key::AltBackspace, key::AltEnter, key::AltTab, key::Unmapped});
   static const char kAlphabet[] =

@@ -354,7 +354,7 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     bool extendedMoves;
     bool eraseChars = true;
     bool insideTmux = false;
-    bool repeat = false;
+    bool askRepeat = false;  // REP is left to the terminal's answer
   };
   const std::vector<TermCase> cases = {
       {"xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
@@ -364,13 +364,15 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
       {"st-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
       {"vte-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
       {"mlterm", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
-      {"xterm-kitty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
-      {"rxvt-unicode-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
-      {"tmux-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"xterm-kitty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"rxvt-unicode-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"tmux-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
+      {"tmux-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true, false},
+      {"alacritty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
       {"screen", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
       {"screen.xterm-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, false},
       {"screen-256color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, true},
-      {"putty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true},
+      {"putty", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::Decscusr, true, true, false, true},
       {"linux", Charset::Utf8, ColourDepth::Eight, CursorStyle::LinuxConsole, true},
       {"linux-16color", Charset::Utf8, ColourDepth::Sixteen, CursorStyle::LinuxConsole, true},
       {"vt100", Charset::Utf8, ColourDepth::Eight, CursorStyle::None, false, false},
@@ -392,7 +394,9 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     EXPECT_EQ(p.colours, c.colours) << c.term;
     EXPECT_EQ(p.cursorStyle, c.cursor) << c.term;
     EXPECT_EQ(p.extendedMoves, c.extendedMoves) << c.term;
-    EXPECT_EQ(p.repeat, c.repeat) << c.term << (c.insideTmux ? " inside tmux" : "");
+    EXPECT_EQ(p.repeat, c.askRepeat) << c.term << (c.insideTmux ? " inside tmux" : "");
+    // The keypad's Enter is a line feed in numeric mode inside tmux and in alacritty.
+    EXPECT_EQ(p.keypadApplication, c.insideTmux || std::string(c.term) == "alacritty") << c.term;
   }
 }
 

@@ -12,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/printable.h"
 #include "platform/text_screen.h"
 #include "support/pty.h"
 #include "support/terminal_model.h"
@@ -31,8 +35,10 @@ using test::Pty;
 
 constexpr const char* kLeave = "\x1b[?1049l";
 
+// A terminal that is asked nothing (see the answering terminals below).
 TerminalOptions On(const Pty& pty) {
   TerminalOptions options;
+  options.answerWaitMs = 0;
   options.term = "xterm-256color";
   options.inFd = pty.Slave();
   options.outFd = pty.Slave();
@@ -337,6 +343,172 @@ TEST(TerminalTest, TheLineDrawingSetIsShiftedInWhereverTextFollows) {
   terminal.Restore();
   const std::string end = pty.ReadThrough(kLeave);
   EXPECT_EQ(end.rfind("\x0f", 0), 0u) << "SI first in the give-back";
+}
+
+// A terminal at the other side of the pty that answers the cursor position
+// queries as the terminal it plays would: one that repeats or ignores REP,
+// that decodes UTF-8 or 8-bit bytes; answering at once, late (after the
+// program has stopped waiting) or never. It may type keys the moment the
+// questions come, before its answers.
+class AnsweringTerminal {
+ public:
+  enum class Answers { AtOnce, Late, Never };
+  static constexpr int kLateMs = 700;
+
+  AnsweringTerminal(Pty& pty, Charset decodes, bool repeats, Answers answers, std::string typedFirst = "")
+      : pty_(pty), model_(decodes), answers_(answers), typedFirst_(std::move(typedFirst)) {
+    model_.SetRepeats(repeats);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~AnsweringTerminal() {
+    stop_ = true;
+    thread_.join();
+  }
+  AnsweringTerminal(const AnsweringTerminal&) = delete;
+  AnsweringTerminal& operator=(const AnsweringTerminal&) = delete;
+
+  // Runs f on the model once the program has written nothing for a while.
+  void Look(const std::function<void(const test::TerminalModel&, const std::string&)>& f) {
+    const auto quiet = std::chrono::milliseconds(100);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 500; ++i) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - start >= quiet && now - lastOutput() >= quiet) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(model_, bytes_);
+  }
+  // Whether the late answers have gone out.
+  bool Answered() const { return answered_; }
+
+ private:
+  std::chrono::steady_clock::time_point lastOutput() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_;
+  }
+  void Run() {
+    std::string pending;
+    std::chrono::steady_clock::time_point due{};
+    while (!stop_) {
+      pollfd p{pty_.Master(), POLLIN, 0};
+      if (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
+        char buffer[8192];
+        const ssize_t n = read(pty_.Master(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        last_ = std::chrono::steady_clock::now();
+        bytes_.append(buffer, static_cast<std::size_t>(n));
+        model_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        const std::string answers = model_.TakeAnswers();
+        if (!answers.empty()) {
+          if (!typedFirst_.empty()) Write(std::exchange(typedFirst_, ""));
+          if (answers_ == Answers::AtOnce) Write(answers);
+          if (answers_ == Answers::Late) {
+            pending += answers;
+            due = last_ + std::chrono::milliseconds(kLateMs);
+          }
+        }
+      }
+      if (!pending.empty() && std::chrono::steady_clock::now() >= due) {
+        Write(std::exchange(pending, ""));
+        answered_ = true;
+      }
+    }
+  }
+  void Write(const std::string& bytes) {
+    if (write(pty_.Master(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      ADD_FAILURE() << "could not answer";
+    }
+  }
+
+  Pty& pty_;
+  test::TerminalModel model_;
+  Answers answers_;
+  std::string typedFirst_;
+  std::mutex mutex_;
+  std::string bytes_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> answered_{false};
+  std::thread thread_;
+};
+
+// A screen of long runs: the hatching, a double line, a text.
+void FillRuns(TextScreen& screen) {
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int col = 1; col <= TextScreen::kCols; ++col) screen.PutCell(row, col, row == 2 ? 0xCD : 0xB0, 0x17);
+  }
+  const std::string text = "Norva Manager 3.00";
+  for (std::size_t i = 0; i < text.size(); ++i) screen.PutCell(15, 31 + static_cast<int>(i), text[i], 0x1F);
+}
+
+// The terminal is asked before the first frame: REP goes only to one that
+// repeated, the charset follows what it decodes, and the first frame is
+// right in every one of them, answering or not. Keys typed while the
+// program waits keep their order, and a late answer is never a key.
+TEST(TerminalTest, TheTerminalIsAskedBeforeTheFirstFrame) {
+  using Answers = AnsweringTerminal::Answers;
+  struct Case {
+    const char* what;
+    Charset decodes;
+    bool repeats;
+    Answers answers;
+    const char* codeset;  // the locale's
+    bool rep;             // REP in the first frame
+    Charset sent;         // the charset the frame comes in
+    int queries;          // a second round asks REP in the charset an answer changed to
+  };
+  const std::vector<Case> table = {
+      {"a repeating terminal", Charset::Utf8, true, Answers::AtOnce, "UTF-8", true, Charset::Utf8, 2},
+      {"a terminal that ignores REP", Charset::Utf8, false, Answers::AtOnce, "UTF-8", false, Charset::Utf8, 2},
+      {"a repeating terminal answering late", Charset::Utf8, true, Answers::Late, "UTF-8", false, Charset::Utf8, 2},
+      {"a terminal that never answers", Charset::Utf8, true, Answers::Never, "UTF-8", false, Charset::Utf8, 2},
+      {"a UTF-8 terminal under LANG=C", Charset::Utf8, true, Answers::AtOnce, "ANSI_X3.4-1968", true, Charset::Utf8,
+       3},
+      {"a UTF-8 terminal under LANG=C, ignoring REP", Charset::Utf8, false, Answers::AtOnce, "ANSI_X3.4-1968", false,
+       Charset::Utf8, 3},
+      {"a silent terminal under LANG=C", Charset::Utf8, true, Answers::Never, "ANSI_X3.4-1968", false, Charset::Vt100,
+       2},
+      {"an 8-bit terminal under a UTF-8 locale", Charset::Vt100, true, Answers::AtOnce, "UTF-8", true, Charset::Vt100,
+       3},
+      {"an 8-bit terminal under LANG=C", Charset::Vt100, false, Answers::AtOnce, "ANSI_X3.4-1968", false,
+       Charset::Vt100, 2},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    TextScreen screen;
+    FillRuns(screen);
+    TerminalOptions options = On(pty);
+    options.answerWaitMs = 300;
+    options.codeset = c.codeset;
+    AnsweringTerminal far(pty, c.decodes, c.repeats, c.answers, "a");
+    Terminal terminal(screen, options);
+    Keyboard& keyboard = terminal.GetKeyboard();
+    // "a" is typed the moment the questions come, "b" after; the frame is
+    // drawn once no key waits.
+    std::vector<int> keys;
+    if (const auto key = keyboard.PollKey()) keys.push_back(*key);
+    pty.Type("b");
+    while (keys.size() < 2) keys.push_back(keyboard.ReadKey());
+    EXPECT_EQ(keys, (std::vector<int>{'a', 'b'}));
+    EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+    far.Look([&](const test::TerminalModel& model, const std::string& bytes) {
+      EXPECT_EQ(model.Queries(), c.queries);
+      EXPECT_EQ(model.RepeatsSinceClear() > 0, c.rep) << Printable(bytes);
+      if (c.decodes == c.sent) {
+        EXPECT_TRUE(model.Shows(screen.GetPage(0), ColourDepth::Sixteen, screen.CursorRow(), screen.CursorCol()));
+      }
+      EXPECT_EQ(model.Shown(2, 1), c.sent == Charset::Utf8 ? U'═' : U'─') << "the frame in the charset chosen";
+    });
+    if (c.answers == Answers::Late) {
+      while (!far.Answered()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      pty.Type("c");
+      EXPECT_EQ(keyboard.ReadKey(), 'c');
+    }
+    EXPECT_EQ(keyboard.PollKey(), std::nullopt) << "nothing more: no answer was taken for a key";
+  }
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TypingUpToTheLastCell", kBlank10, Keys({'Q'}, 11, {key::Esc}), "QQQQQQQQQQ", 10, 1},
         KeyCase{"LowerCaseRefused", kFull, {'a', key::Right, 'z', key::Esc}, kFull, 1, 2},
         KeyCase{"OtherKeysRing", kFull, {2, 200, -45, key::Esc}, kFull, 0, 3},
+        // F11 and F12 are no exit keys: refused, the cursor where it was.
+        KeyCase{"F11AndF12Ring", kFull,
+                {key::Right, key::EnhancedF(11), key::EnhancedF(12), key::ShiftEnhancedF(11),
+                 key::CtrlEnhancedF(12), key::AltEnhancedF(11), key::Esc},
+                kFull, 1, 5},
         // Exit keys: all 51 with exitKeys 0 or less, else Esc and entries 1..exitKeys.
         KeyCase{"EnterEnds", kFull, {'X', key::Enter}, "XBCDEFGHIJ", 1, 0, 1},
         KeyCase{"TabGives3", kFull, {key::Tab}, kFull, 0, 0, 3},

@@ -28,6 +28,7 @@ std::string Summary(const CommandLine& c) {
     }
   }
   if (!c.repeat) s += "no-rep ";
+  if (c.forceRepeat) s += "rep ";
   if (c.list) s += "list ";
   if (c.json) s += "json ";
   if (c.check) s += "check ";
@@ -67,6 +68,9 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--cp437", "--charset=vt100"}, "vt100 dir=. dos=\"\""},
       {{"--no-rep"}, "no-rep dir=. dos=\"\""},
       {{"--no-rep", "--charset=ascii", "M"}, "ascii no-rep dir=. dos=\"M\""},
+      {{"--rep"}, "rep dir=. dos=\"\""},
+      {{"--no-rep", "--rep"}, "rep dir=. dos=\"\""},  // the last of the two counts
+      {{"--rep", "--no-rep"}, "no-rep dir=. dos=\"\""},
       {{"-d", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
       {{"-d/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
       {{"--dir", "/bbs/norva"}, "dir=/bbs/norva dos=\"\""},
@@ -157,7 +161,7 @@ TEST(CommandLineTest, TheDosWordsOneByOne) {
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"-d, --dir DIR", "-m, --mono", "--charset=SET", "--cp437", "--utf8", "--no-rep",
-                             "--print", "--no-lock", "--ignore-interrupted-save", "-h, --help", "-V, --version",
+                             "--rep", "--print", "--no-lock", "--ignore-interrupted-save", "-h, --help", "-V, --version",
                              "--list", "--json", "--get NAME", "--set NAME=VALUE", "Packers+=", "Packers-=",
                              "--check", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -2,7 +2,8 @@
 # The screen writer's streams in terminals nobody here wrote: dump_streams
 # writes the bytes of every golden picture under each profile, and the check
 # named renders them: pyte (Debian's python3-pyte) against the pictures, or a
-# real xterm under Xvfb with REP against the same frames without it.
+# real xterm under Xvfb with REP against the same frames without it; there
+# the build's nvman also runs, asking xterm whether it repeats.
 #
 # Usage: tests/terminals/run.sh pyte|xterm DUMP_STREAMS
 # ctest runs both on the build's dump_streams. tools/deps.sh tests installs
@@ -35,4 +36,9 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/nvman-streams.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$dump" "$top/tests/shell/golden" "$work/streams"
-"$python" "$here/${check}_check.py" "$work/streams"
+if [ "$check" = xterm ]; then
+  # nvman, beside dump_streams in the build, runs in xterm too.
+  "$python" "$here/xterm_check.py" "$work/streams" "$(cd "$(dirname "$dump")" && pwd)/nvman"
+else
+  "$python" "$here/${check}_check.py" "$work/streams"
+fi

@@ -6,7 +6,11 @@ through its printer command; the prints with REP must equal those without,
 and those without must show the golden pictures' text (the lines of the VT100
 set as the single lines xterm draws for them).
 
-Usage: xterm_check.py STREAMS_DIR
+Then nvman itself runs in xterm, which answers its questions about the
+terminal: REP must be found and used in the first frame, and xterm's print of
+that frame must equal the one of nvman --no-rep.
+
+Usage: xterm_check.py STREAMS_DIR [NVMAN]
 Runs its own Xvfb on a free display. Prints a line per check and a closing
 "N passed, N failed" line; exits 1 when a check failed.
 """
@@ -52,6 +56,93 @@ for n in range(count):
 with open(os.path.join(streams, "end.bin"), "rb") as f:
     out.write(f.read())
 '''
+
+
+# Runs inside xterm: nvman on a pseudo-terminal of its own, every byte passed
+# on both ways (xterm answers nvman's questions) and what nvman sends
+# recorded; once nvman has been quiet a while, a print of xterm's screen,
+# then Quit (E, Down, Enter).
+RELAY = r'''
+import fcntl, os, pty, select, struct, sys, termios, time, tty
+nvman, record, jobs = sys.argv[1], sys.argv[2], sys.argv[3]
+args = sys.argv[4:]
+tty.setraw(0)
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(nvman, [nvman] + args)
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+sent = bytearray()
+last = time.time()
+printed = quit_sent = False
+deadline = time.time() + 15
+while time.time() < deadline:
+    ready, _, _ = select.select([fd, 0], [], [], 0.05)
+    if fd in ready:
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        sent += data
+        os.write(1, data)
+        last = time.time()
+    if 0 in ready:
+        os.write(fd, os.read(0, 4096))
+    if sent and not printed and time.time() - last > 0.7:
+        os.write(1, b"\x1b[i")
+        printed = True
+        while not [j for j in os.listdir(jobs) if j.startswith("done.")] and time.time() < deadline:
+            time.sleep(0.01)
+        os.write(fd, b"E\x1b[B\r")
+with open(record, "wb") as f:
+    f.write(bytes(sent))
+os.waitpid(pid, 0)
+'''
+
+
+def run_nvman(display, nvman, args, work):
+    """What nvman sent xterm, and xterm's print of its first frame."""
+    jobs = tempfile.mkdtemp(dir=work)
+    data = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(data, "QUICKCFG.DAT"), "wb") as f:
+        f.write(bytes(1421))
+    with open(os.path.join(data, "NVM.CFG"), "wb") as f:
+        f.write(b" 3 \r\n")
+    with open(os.path.join(data, "norva.ctl"), "wb") as f:
+        f.write(b"LOGPATH C:\\LOG\r\n")
+    relay = os.path.join(work, "relay.py")
+    with open(relay, "w") as f:
+        f.write(RELAY)
+    record = os.path.join(jobs, "sent.bin")
+    printer = 'sh -c "cat >%s/t.$$ && mv %s/t.$$ %s/done.$$"' % (jobs, jobs, jobs)
+    env = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    for name in ("TMUX", "STY", "XTERM_LOCALE"):
+        env.pop(name, None)
+    command = ["xterm", "-geometry", "%dx%d" % (COLS, ROWS), "-xrm", "XTerm*printerCommand: " + printer,
+               "-xrm", "XTerm*printAttributes: 2", "-e", sys.executable, relay, nvman, record, jobs] + args
+    try:
+        subprocess.run(command, env=env, cwd=data, timeout=PATIENCE, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        pass
+    sent, printed = b"", None
+    if os.path.exists(record):
+        with open(record, "rb") as f:
+            sent = f.read()
+    done = [j for j in os.listdir(jobs) if j.startswith("done.")]
+    if done:
+        with open(os.path.join(jobs, done[0]), "rb") as f:
+            printed = f.read()
+    shutil.rmtree(jobs, ignore_errors=True)
+    shutil.rmtree(data, ignore_errors=True)
+    return sent, printed
+
+
+def frame_repeats(sent):
+    """REP sequences in what nvman sent after its questions (in its frames)."""
+    first_frame = sent.find(b"\x1b[2J")
+    return len(re.findall(rb"\x1b\[[0-9]+b", sent[first_frame:])) if first_frame >= 0 else 0
 
 
 def start_xvfb(work):
@@ -242,6 +333,17 @@ def main():
                         rows = [r for r in range(ROWS) if r >= len(got) or want[r] != got[r]]
                         wrong.append("%s, row %d: %r\n   for %r" % (name, rows[0] + 1, got[rows[0]] if rows[0] < len(got) else "", want[rows[0]]))
                 result(not wrong, "%s: xterm shows the golden pictures' text" % plain, "\n".join(wrong))
+        if len(sys.argv) > 2:
+            asked, asked_print = run_nvman(display, sys.argv[2], [], work)
+            plain, plain_print = run_nvman(display, sys.argv[2], ["--no-rep"], work)
+            result(b"\x1b[6n" in asked and frame_repeats(asked) > 0,
+                   "nvman in xterm: asks, finds REP and uses it (%d REP in its frame)" % frame_repeats(asked),
+                   repr(asked[:300]))
+            result(frame_repeats(plain) == 0, "nvman --no-rep in xterm: no REP")
+            same = asked_print is not None and plain_print is not None and \
+                cells_of(asked_print, "C.UTF-8") == cells_of(plain_print, "C.UTF-8")
+            result(same, "nvman in xterm: its first frame shows as with --no-rep",
+                   "prints: %s, %s" % (asked_print is not None, plain_print is not None))
     finally:
         xvfb.kill()
         xvfb.wait()
