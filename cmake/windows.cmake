@@ -57,7 +57,7 @@ if(NVMAN_TESTS)
   set(NVMAN_FLOOR_TESTS
       config/record_checks_test.cpp config/settings_catalogue_test.cpp config/settings_record_test.cpp
       platform/cp437_test.cpp platform/glyphs_test.cpp platform/key_decoder_test.cpp platform/keyboard_test.cpp
-      platform/printable_test.cpp platform/screen_writer_test.cpp platform/text_lines_test.cpp
+      platform/printable_test.cpp platform/screen_writer_test.cpp platform/terminal_probe_test.cpp platform/text_lines_test.cpp
       platform/text_screen_test.cpp screen/attr_test.cpp screen/box_test.cpp screen/edit_line_test.cpp
       screen/pick_menu_test.cpp shell/command_line_test.cpp shell/script_settings_test.cpp
       config/save_report_test.cpp editors/archivers_test.cpp editors/node_screen_test.cpp

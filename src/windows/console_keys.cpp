@@ -20,7 +20,14 @@ Mods ModsOf(std::uint32_t state) {
   return m;
 }
 
+// F1..F12 with their modifiers: Alt before Ctrl, Ctrl before Shift.
 int FunctionKey(int n, const Mods& m) {
+  if (n == 11 || n == 12) {
+    if (m.alt) return key::AltEnhancedF(n);
+    if (m.ctrl) return key::CtrlEnhancedF(n);
+    if (m.shift) return key::ShiftEnhancedF(n);
+    return key::EnhancedF(n);
+  }
   if (m.alt) return key::AltF(n);
   if (m.ctrl) return key::CtrlF(n);
   if (m.shift) return key::ShiftF(n);
@@ -98,7 +105,7 @@ int KeyCodeOfConsoleEvent(const ConsoleKeyEvent& e) {
   if (!e.keyDown) return e.virtualKeyCode == VK_MENU && e.unicodeChar != 0 ? CharacterKey(e.unicodeChar, {}) : 0;
   const Mods m = ModsOf(e.controlKeyState);
   const std::uint16_t vk = e.virtualKeyCode;
-  if (vk >= VK_F1 && vk <= VK_F10) return FunctionKey(vk - VK_F1 + 1, m);
+  if (vk >= VK_F1 && vk <= VK_F12) return FunctionKey(vk - VK_F1 + 1, m);
   if (const int movement = MovementKey(vk, m)) return movement;
   switch (vk) {
     case VK_SHIFT:
@@ -125,7 +132,7 @@ int KeyCodeOfConsoleEvent(const ConsoleKeyEvent& e) {
   if (vk == VK_BACK) return m.ctrl ? key::CtrlBackspace : key::Backspace;
   if (vk == VK_RETURN) return m.ctrl ? key::CtrlEnter : key::Enter;
   if (vk == VK_ESCAPE) return key::Esc;
-  if (e.unicodeChar == 0) return 0;  // F11, F12 and the other keys without a code
+  if (e.unicodeChar == 0) return 0;  // F13 and the other keys without a code
   return CharacterKey(e.unicodeChar, m);
 }
 

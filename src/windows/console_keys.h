@@ -28,7 +28,7 @@ struct ConsoleKeyEvent {
 };
 
 // The program's key code for one event, 0 for an event that is no key (a
-// release, a modifier alone, a key without a code such as F11).
+// release, a modifier alone, a key without a code such as F13).
 int KeyCodeOfConsoleEvent(const ConsoleKeyEvent& event);
 
 // The events of a character outside the BMP come in two, one for each half of
