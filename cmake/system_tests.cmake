@@ -48,6 +48,12 @@ add_test(NAME sysop_readme_leaves_out_the_developers_parts
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs/sysop_readme.sh
                  ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake ${NVMAN_SYSOP_README})
 
+add_test(NAME readme_commands_can_be_run
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs/readme_commands.sh ${CMAKE_SOURCE_DIR})
+
+add_test(NAME include_rules_hold
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/include_rules.sh ${CMAKE_SOURCE_DIR}/src)
+
 # The floors' include check itself, on files that each hold one thing a floor
 # may not.
 add_test(NAME floor_check_refuses_what_a_floor_may_not_hold

@@ -15,7 +15,10 @@
 
 #include "builtin_help.h"
 #include "config/control_file.h"
+#include "platform/file_system.h"
+#include "platform/glyphs.h"
 #include "platform/printable.h"
+#include "platform/screen_writer.h"
 #include "platform/text_screen.h"
 #include "posix/directory_file_system.h"
 #include "posix/edit_lock.h"
@@ -25,6 +28,7 @@
 #include "shell/dry_run.h"
 #include "shell/run.h"
 #include "shell/script.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 
 #ifndef NVMAN_HELP_FROM_BIN
@@ -70,6 +74,14 @@ std::string DirectoryWordProblem(const nv::CommandLine& command) {
     }
   }
   return "";
+}
+
+// The data directory in full, for the line that tells where QUICKCFG.DAT
+// was looked for; as given where it cannot be resolved.
+std::filesystem::path FullDirectory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(dir, error);
+  return error ? std::filesystem::path(dir) : full;
 }
 
 // --help and --version: the text to standard output, or status 1 and the
@@ -131,8 +143,47 @@ void HoldClosedStandardStreams() {
   }
 }
 
-// --list, --get, --set and --check: no terminal; --set takes the lock as a
-// session does.
+// The charset of the terminal on fd, as a session there would send the
+// screen in it; none when fd is no terminal.
+std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& command) {
+  if (isatty(fd) == 0) return std::nullopt;
+  nv::TerminalFacts facts;
+  const char* term = std::getenv("TERM");
+  facts.term = term != nullptr ? term : "";
+  facts.codeset = nv::LocaleCodeset();
+  facts.insideTmux = std::getenv("TMUX") != nullptr;
+  facts.insideScreen = std::getenv("STY") != nullptr;
+  const nv::RepeatChoice repeat = command.forceRepeat ? nv::RepeatChoice::Always
+                                  : command.repeat     ? nv::RepeatChoice::Ask
+                                                       : nv::RepeatChoice::Never;
+  const nv::TerminalProfile profile = nv::ChooseProfile(facts, {command.charset, repeat});
+  return nv::CharsetChoice{profile.charset, profile.letters};
+}
+
+// The text of the file --apply names ("-": standard input), read whole and
+// no larger than the files of the data directory may be; 0, or 1 after
+// telling why it could not be read.
+int ReadApplyFile(const std::string& name, std::string& text) {
+  const int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int reason = fd < 0 ? errno : 0;
+  char buffer[65536];
+  while (reason == 0) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) reason = errno;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > nv::kMaxFileSize) reason = EFBIG;
+  }
+  if (fd > STDERR_FILENO) close(fd);
+  if (reason == 0) return 0;
+  std::cerr << "nvman: " << (name == "-" ? std::string("standard input") : "'" + nv::Printable(name) + "'")
+            << " could not be read (" << std::strerror(reason) << ")\n";
+  return 1;
+}
+
+// --list, --get, --set, --apply and --check: no terminal; --set and --apply
+// take the lock as a session does.
 int RunScripting(const nv::CommandLine& command) {
   HoldClosedStandardStreams();
   nv::ScriptRequest request;
@@ -140,18 +191,27 @@ int RunScripting(const nv::CommandLine& command) {
   request.action = command.check           ? Action::Check
                    : command.get           ? Action::Get
                    : !command.sets.empty() ? Action::Set
+                   : command.apply         ? Action::Apply
                                            : Action::List;
+  if (command.apply) {
+    request.applyName = *command.apply;
+    if (const int status = ReadApplyFile(*command.apply, request.applyText)) return status;
+  }
   request.json = command.json;
   request.name = command.get.value_or("");
   request.sets = command.sets;
   request.print = command.print;
+  // What a terminal on standard output or error is shown as a person reads it.
+  request.terminal = TerminalCharset(STDOUT_FILENO, command);
+  const std::optional<nv::CharsetChoice> errTerminal = TerminalCharset(STDERR_FILENO, command);
+  request.utf8Messages = !errTerminal || errTerminal->charset == nv::Charset::Utf8;
   nv::DirectoryFileSystem files(command.directory);
   std::optional<nv::EditLock> lock;
   const nv::WriteGuard guard = [&](std::ostream& err) {
     // Without QUICKCFG.DAT nothing is saved, and no lock file is made.
     return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
   };
-  return nv::RunScript(request, files, std::cout, std::cerr, command.directory, guard);
+  return nv::RunScript(request, files, std::cout, std::cerr, FullDirectory(command.directory), guard);
 }
 
 int Run(int argc, char** argv) {
@@ -179,7 +239,8 @@ int Run(int argc, char** argv) {
     // A dry run: no terminal, no lock, no file written.
     HoldClosedStandardStreams();
     nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr, command.directory);
+    return nv::PrintDryRun(files, std::cout, std::cerr, FullDirectory(command.directory),
+                           TerminalCharset(STDOUT_FILENO, command));
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.
@@ -197,7 +258,8 @@ int Run(int argc, char** argv) {
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
   if (!nv::HasBbsConfig(files)) {
-    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n" << nv::LookedForBbsConfigLine(command.directory);
+    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
+              << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
     return 1;
   }
 
@@ -262,7 +324,7 @@ int Run(int argc, char** argv) {
   }
   if (!result.consoleText.empty()) {
     // The fatal line, then where the file was looked for.
-    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(command.directory);
+    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
   }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";

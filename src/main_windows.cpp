@@ -10,16 +10,20 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "builtin_help.h"
 #include "config/control_file.h"
+#include "platform/file_system.h"
+#include "platform/glyphs.h"
 #include "platform/printable.h"
 #include "platform/text_screen.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
 #include "shell/script.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 #include "windows/console.h"
 #include "windows/directory_files.h"
@@ -38,6 +42,14 @@ namespace {
 constexpr int kEndedByControl = static_cast<int>(0xC000013Au);
 
 std::filesystem::path PathOf(const std::string& utf8) { return std::filesystem::path(nv::Widen(utf8)); }
+
+// The data directory in full, for the line that tells where QUICKCFG.DAT
+// was looked for; as given where it cannot be resolved.
+std::filesystem::path FullDirectory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(PathOf(dir), error);
+  return error ? PathOf(dir) : full;
+}
 
 // The DOS words stay what they were (M alone: monochrome); a word that names
 // a directory was meant for --dir.
@@ -90,23 +102,57 @@ int TakeWriteLock(const nv::CommandLine& command, nv::WindowsFileSystem& files,
   return 0;
 }
 
+// The charset a console on standard output (or error) shows the bytes in:
+// --charset where given, else the console's code page (UTF-8, CP437, or
+// plain ASCII for the others); none when the stream is no console.
+std::optional<nv::CharsetChoice> ConsoleCharset(bool output, const nv::CommandLine& command) {
+  const std::optional<unsigned> page = nv::ConsoleOutputCodePage(output);
+  if (!page) return std::nullopt;
+  if (command.charset) return nv::CharsetChoice{*command.charset, nv::Codeset::Ascii};
+  if (*page == 65001) return nv::CharsetChoice{nv::Charset::Utf8, nv::Codeset::Ascii};
+  if (*page == 437) return nv::CharsetChoice{nv::Charset::Cp437, nv::Codeset::Ascii};
+  return nv::CharsetChoice{nv::Charset::Ascii, nv::Codeset::Ascii};
+}
+
+// The text of the file --apply names ("-": standard input), no larger than
+// the files of the data directory may be; 0, or 1 after telling why not.
+int ReadApplyFile(const std::string& name, std::string& text) {
+  const unsigned long error =
+      nv::ReadWhole(name == "-" ? std::filesystem::path() : PathOf(name), text, nv::kMaxFileSize);
+  if (error == 0) return 0;
+  std::cerr << "nvman: " << (name == "-" ? std::string("standard input") : "'" + nv::Printable(name) + "'")
+            << " could not be read (" << nv::SystemErrorText(error) << ")\n";
+  return 1;
+}
+
+// --list, --get, --set, --apply and --check: no console; --set and --apply
+// take the lock as a session does.
 int RunScripting(const nv::CommandLine& command) {
   nv::ScriptRequest request;
   using Action = nv::ScriptRequest::Action;
   request.action = command.check           ? Action::Check
                    : command.get           ? Action::Get
                    : !command.sets.empty() ? Action::Set
+                   : command.apply         ? Action::Apply
                                            : Action::List;
+  if (command.apply) {
+    request.applyName = *command.apply;
+    if (const int status = ReadApplyFile(*command.apply, request.applyText)) return status;
+  }
   request.json = command.json;
   request.name = command.get.value_or("");
   request.sets = command.sets;
   request.print = command.print;
+  // What a console on standard output or error is shown as a person reads it.
+  request.terminal = ConsoleCharset(true, command);
+  const std::optional<nv::CharsetChoice> errConsole = ConsoleCharset(false, command);
+  request.utf8Messages = !errConsole || errConsole->charset == nv::Charset::Utf8;
   nv::WindowsFileSystem files(PathOf(command.directory));
   std::optional<nv::WindowsEditLock> lock;
   const nv::WriteGuard guard = [&](std::ostream& err) {
     return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
   };
-  return nv::RunScript(request, files, std::cout, std::cerr, PathOf(command.directory), guard);
+  return nv::RunScript(request, files, std::cout, std::cerr, FullDirectory(command.directory), guard);
 }
 
 int Run() {
@@ -130,7 +176,8 @@ int Run() {
   if (nv::IsScripting(command)) return RunScripting(command);
   if (command.print) {
     nv::WindowsFileSystem files(PathOf(command.directory));
-    return nv::PrintDryRun(files, std::cout, std::cerr, PathOf(command.directory));
+    return nv::PrintDryRun(files, std::cout, std::cerr, FullDirectory(command.directory),
+                           ConsoleCharset(true, command));
   }
   if (const std::string problem = nv::ConsoleStreamProblem(); !problem.empty()) {
     std::cerr << "nvman: " << problem << "; nvman runs in a console (--print needs none)\n";
@@ -139,7 +186,7 @@ int Run() {
   nv::WindowsFileSystem files(PathOf(command.directory));
   if (!nv::HasBbsConfig(files)) {
     std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
-              << nv::LookedForBbsConfigLine(PathOf(command.directory));
+              << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
     return 1;
   }
   std::optional<nv::WindowsEditLock> lock;
@@ -181,7 +228,7 @@ int Run() {
     return kEndedByControl;
   }
   if (!result.consoleText.empty()) {
-    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(PathOf(command.directory));
+    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
   }
   std::cerr << result.reportText;
   if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";

@@ -22,8 +22,9 @@ ChildRun RunInChild(const std::function<ChildRun()>& body) {
       run.skipped = true;
       run.skipReason = std::string("the child failed: ") + e.what();
     }
-    std::string out = (run.skipped ? "S" : "R") + std::to_string(run.result.status) + "\n" +
-                      (run.skipped ? run.skipReason : run.result.errorText) + '\0' + run.result.reportText;
+    std::string out(1, run.skipped ? 'S' : 'R');
+    out += std::to_string(run.result.status) + "\n" + (run.skipped ? run.skipReason : run.result.errorText) + '\0' +
+           run.result.reportText;
     for (std::size_t done = 0; done < out.size();) {
       const ssize_t n = ::write(pipeFds[1], out.data() + done, out.size() - done);
       if (n <= 0) break;

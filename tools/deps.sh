@@ -85,7 +85,9 @@ if [ "$(id -u)" = 0 ]; then
     exit 1
   fi
 else
+  # The package lists first: on a fresh machine they are empty, and the
+  # install alone would say "Unable to locate package".
   echo "The build needs these packages. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
+  echo "  sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi

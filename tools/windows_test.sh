@@ -55,11 +55,7 @@ fail() {
 check() { if [ "$2" == "$3" ]; then pass "$1"; else fail "$1" "want: $3"$'\n'"got:  $2"; fi; }
 
 echo "== the tests under wine"
-# The command line's table checks glibc's own answers of getopt_long (as to
-# --help=yes), which MinGW's getopt_long words otherwise: left out here
-# until the parser is the program's own.
-glibc_only=CommandLineTest.OptionsAndTheDosWords
-if timeout 300 wine "$wbuild/nvman_tests.exe" --gtest_brief=1 --gtest_filter="-ConsoleTest.*:$glibc_only"; then
+if timeout 300 wine "$wbuild/nvman_tests.exe" --gtest_brief=1 --gtest_filter='-ConsoleTest.*'; then
   pass "the tests of the floors, of the program on real files and of the wing"
 else
   fail "the tests of the floors, of the program on real files and of the wing"
@@ -88,14 +84,13 @@ compare() {
   mkdir -p "$work/$set-linux" "$work/$set-windows"
   cp -r "$work/data/." "$work/$set-linux/"
   cp -r "$work/data/." "$work/$set-windows/"
-  local windir="Z:${work//\//\\}\\$set-windows"
   local step args lstatus wstatus same why
   for step in "$@"; do
     read -r -a args <<<"$step"
     set +e
     (cd "$work/$set-linux" && "$build/nvman" --dir . "${args[@]}" >"$work/linux.out" 2>"$work/linux.err")
     lstatus=$?
-    (cd "$work" && timeout 120 wine "$wbuild/nvman.exe" --dir "$windir" "${args[@]}" >"$work/windows.out" \
+    (cd "$work/$set-windows" && timeout 120 wine "$wbuild/nvman.exe" --dir . "${args[@]}" >"$work/windows.out" \
       2>"$work/windows.err")
     wstatus=$?
     set -e
@@ -117,15 +112,28 @@ compare() {
 files() { (cd "$1" && for f in *; do [ "$f" = nvman.lock ] || echo "$f $(md5sum <"$f")"; done); }
 mkdir -p "$work/data"
 cp "$top/examples/QUICKCFG.DAT" "$top/examples/NVM.CFG" "$top/examples/norva.ctl" "$work/data/"
+# Settings for --apply, in the form --list --json writes, in a file of the
+# data directory (both run there).
+"$build/nvman" --dir "$work/data" --list --json | sed 's/"value": "C:\\\\NORVA\\\\LOG"/"value": "E:\\\\APPLIED"/' \
+  >"$work/data/apply.json"
+grep -q 'E:\\\\APPLIED' "$work/data/apply.json" || fail "the settings for --apply hold the new LogPath"
 compare examples \
   "--list" "--list --json" "--get LogPath" "--get logpath" "--get NoSuchSetting" "--check" "--print" \
   "--set LogPath=D:\\LOGS --print" "--set LogPath=D:\\LOGS" "--get LOGPATH" \
   "--set UseLog=No --set PacketSize=300" "--set PacketSize=nonsense" "--set NoSuchSetting=1" "--check" \
-  "--list --json" "--print" "--version" "--help" "--bogus"
+  "--list --json" "--print" "--version" "--help" "--bogus" "--apply apply.json --print" "--apply apply.json" \
+  "--get LogPath"
+# A file --apply cannot read: the same status and words, the system's reason.
+set +e
+unread=$(cd "$work/examples-windows" && timeout 60 wine "$wbuild/nvman.exe" --dir . --apply no-such-file 2>&1)
+unread_status=$?
+set -e
+check "--apply of a file that is not there: status 1, and why" "$unread_status ${unread%%(*}" \
+  "1 nvman: 'no-such-file' could not be read "
 # A control file with lines written by hand, which a Save leaves out: the
 # report, and the backup that keeps them under a numbered name.
 printf '; my board\r\nLOGPATH C:\\LOG\r\nTEARLINE Norva\r\n' >"$work/data/norva.ctl"
-rm -f "$work/data/NVM.CFG"
+rm -f "$work/data/NVM.CFG" "$work/data/apply.json"
 compare handwritten \
   "--check" "--print" "--set LogPath=D:\\ONE" "--check" "--set LogPath=D:\\TWO" "--set LogPath=D:\\THREE" "--list"
 

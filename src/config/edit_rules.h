@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,5 +84,37 @@ PackerText TakePackerText(bool adding, std::string_view before, std::string_view
 void AddPacker(SettingsRecord& record, std::string_view text);
 // Delete: the entries behind entry 1..PackerCount move up a place; the last one is blanked.
 void DeletePacker(SettingsRecord& record, int entry);
+
+// ---- a path or a number, as its field entry frame takes it ----
+
+// What the field entry frame makes of the edit text when Esc or Enter ends the edit.
+struct TakenText {
+  enum class Outcome {
+    Taken,          // the text is the setting's value now
+    GiveBack,       // empty where the setting may not be: the previous value comes back, editing goes on
+    NumberRefused,  // a number out of range: the edit box starts again with the previous value
+  };
+  Outcome outcome;
+  std::string text;  // Taken: the value as taken ("0" and blanks for a zero)
+};
+// previous: the value the dialogue holds; edited: the edit text, as wide.
+TakenText TakeEditedText(const Setting& setting, std::string_view previous, std::string_view edited);
+
+// The edit text read as a whole number: the digits in order, blanks anywhere
+// skipped, a leading minus sign taken, reading stopped at any other character
+// (no digit reads as 0). Nothing when the number lies outside 0..max; a digit
+// string of any length is simply out of range.
+std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t max);
+
+// The value the path and number editors hand to the field entry frame: the
+// setting's value area without the blanks around it, padded to the value
+// width.
+std::string EditableValue(const Setting& setting, const TextField& field);
+// Stores a value taken in the field entry frame: a blank value blanks the
+// field or keeps only its keyword, as the setting's emptiness rule says.
+void StoreValue(const Setting& setting, TextField& field, std::string_view value);
+// StoreValue on the setting's field of the record; a point net comes with its
+// BOSSNODE line, which goes when the point net is emptied.
+void StoreEditedValue(SettingsRecord& record, const Setting& setting, std::string_view value);
 
 }  // namespace nv

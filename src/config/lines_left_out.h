@@ -10,9 +10,20 @@
 #include <string_view>
 #include <vector>
 
-#include "config/control_file.h"
+#include "config/control_file_reader.h"
 
 namespace nv {
+
+// One line of the file as read that the saved file does not carry.
+struct LeftOutLine {
+  std::size_t number = 0;  // counted from 1
+  std::string why;
+  std::string text;  // the line as read
+  bool operator==(const LeftOutLine&) const = default;
+};
+
+// The most lines of the file as read that are kept to be told; the rest are counted.
+constexpr std::size_t kReportedLines = 20;
 
 // The lines a Save will not carry, found one line use at a time as the reader
 // notes them. A line whose fate hangs on a later one (a keyword line that a

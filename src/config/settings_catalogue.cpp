@@ -52,4 +52,10 @@ bool BelongsToMailer(const Setting& setting, std::int16_t mailer) {
   return setting.ownedByMailer != 0 && setting.ownedByMailer == mailer;
 }
 
+void DeriveStates(SettingsRecord& record) {
+  for (const Setting& s : kSettings) {
+    if (s.state) record.*(s.state) = (record.*(s.field)).IsSet() ? kYes : kNo;
+  }
+}
+
 }  // namespace nv

@@ -158,4 +158,7 @@ extern const std::array<ArchiverFacts, kArchivers + 1> kArchiverCatalogue;
 // leaves it alone (OutboundPath with Front Door, PacketSize with Binkley).
 bool BelongsToMailer(const Setting& setting, std::int16_t mailer);
 
+// Each Yes/No state of the record from its switch's line: Yes when the line is set.
+void DeriveStates(SettingsRecord& record);
+
 }  // namespace nv

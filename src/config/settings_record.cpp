@@ -1,6 +1,7 @@
 #include "config/settings_record.h"
 
-#include "config/settings_catalogue.h"
+#include <cstdint>
+#include <type_traits>
 
 namespace nv {
 
@@ -15,12 +16,6 @@ void SettingsRecord::BlankTextFields() {
       for (std::size_t i = 1; i < member.size(); ++i) member[i].Clear();
     }
   });
-}
-
-void SettingsRecord::DeriveStates() {
-  for (const Setting& s : kSettings) {
-    if (s.state) this->*(s.state) = (this->*(s.field)).IsSet() ? kYes : kNo;
-  }
 }
 
 bool IsSlotUsed(const NodeAddresses& table, int slot) {

@@ -60,9 +60,9 @@ struct SettingsRecord {
   NodeAddresses AddressTable;
 
   // Every text field and ArcCommands entry blank; Packers and PackerCount untouched.
+  // (Each Yes/No state follows from its switch's line: DeriveStates, beside
+  // the settings that say which line is whose.)
   void BlankTextFields();
-  // Each Yes/No state from its switch's line: Yes when the line is set.
-  void DeriveStates();
 
  private:
   template <std::size_t N>

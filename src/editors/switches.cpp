@@ -27,7 +27,7 @@ Transfer YesNoSwitch(Program& p, int item) {
   const Setting& setting = SettingOfItem(item);
   std::int16_t& state = p.Settings.*(setting.state);
   // Item 1 shows the state and flips it; its box fits its text.
-  const std::string name = " " + std::string(setting.Name());
+  const std::string name = std::string(1, ' ').append(setting.Name());
   const std::string noText = name + " -  No ";
   const std::string yesText = name + " - Yes ";
   const int left = setting.switchBoxLeft;

@@ -51,53 +51,8 @@ FieldFrame FrameOfField(int captionLength, int width, bool number) {
   return f;
 }
 
-TakenText TakeEditedText(const Setting& setting, std::string_view previous, std::string_view edited) {
-  using Outcome = TakenText::Outcome;
-  std::string text(edited);
-  if (!HasNonBlank(text)) {
-    // A setting that may be emptied is; the others get their value back.
-    // When there is none to give back the setting simply stays empty,
-    // rather than holding the operator in the box until something is typed.
-    if (setting.whenEmpty == WhenEmpty::Blank || !HasNonBlank(previous)) return {Outcome::Taken, text};
-    return {Outcome::GiveBack, {}};
-  }
-  if (setting.kind == SettingKind::Number) {
-    const std::optional<std::int32_t> number = ReadFieldNumber(text, setting.max);
-    if (!number) return {Outcome::NumberRefused, {}};
-    if (*number == 0) text = CutOrPad("0", text.size());
-  }
-  return {Outcome::Taken, text};
-}
-
-std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t max) {
-  std::size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < text.size() && text[i] == ' ') ++i;
-  };
-  skipBlanks();
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  // Once past max the number can only stay out of range: stop growing it.
-  const std::int64_t ceiling = static_cast<std::int64_t>(max) + 1;
-  std::int64_t value = 0;
-  bool anyDigit = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') break;
-    anyDigit = true;
-    if (value < ceiling) value = value * 10 + (c - '0');
-  }
-  if (negative && anyDigit && value != 0) return std::nullopt;
-  if (value > max) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 std::string FieldEntry(Program& p, const Setting& setting, std::string value) {
-  const std::string caption = " " + std::string(setting.Name()) + " ";
+  const std::string caption = std::string(1, ' ').append(setting.Name()).append(1, ' ');
   const Dialogue d{setting, caption,
                    FrameOfField(static_cast<int>(caption.size()), static_cast<int>(value.size()),
                                 setting.kind == SettingKind::Number)};

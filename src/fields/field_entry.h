@@ -2,11 +2,9 @@
 // which every path and number setting is changed.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "config/edit_rules.h"
 #include "fields/edit_box.h"
 
 namespace nv {
@@ -28,24 +26,5 @@ struct FieldFrame {
 // The frame for a caption of captionLength characters and a value of width
 // characters; numbers stand three columns further right.
 FieldFrame FrameOfField(int captionLength, int width, bool number);
-
-// What the frame makes of the edit text when Esc or Enter ends the edit.
-struct TakenText {
-  enum class Outcome {
-    Taken,          // the text is the setting's value now
-    GiveBack,       // empty where the setting may not be: the previous value comes back, editing goes on
-    NumberRefused,  // a number out of range: the edit box starts again with the previous value
-  };
-  Outcome outcome;
-  std::string text;  // Taken: the value as taken ("0" and blanks for a zero)
-};
-// previous: the value the dialogue holds; edited: the edit text, as wide.
-TakenText TakeEditedText(const Setting& setting, std::string_view previous, std::string_view edited);
-
-// The edit text read as a whole number: the digits in order, blanks anywhere
-// skipped, a leading minus sign taken, reading stopped at any other character
-// (no digit reads as 0). Nothing when the number lies outside 0..max; a digit
-// string of any length is simply out of range.
-std::optional<std::int32_t> ReadFieldNumber(std::string_view text, std::int32_t max);
 
 }  // namespace nv

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/printable.h"
 
 namespace nv {
 namespace {
@@ -249,6 +250,33 @@ CharsetChoice ChooseCharset(std::string_view codeset, bool cp437Terminal, std::o
   if (cp437Terminal) return {Charset::Cp437, Codeset::Ascii};
   if (IsUtf8Name(codeset)) return {Charset::Utf8, Codeset::Ascii};
   return {Charset::Vt100, letters};
+}
+
+std::string ShownOnTerminal(std::string_view cp437, CharsetChoice where) {
+  std::string out;
+  for (const char c : cp437) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    const Glyph& glyph = GlyphFor(ch, where.charset, where.letters);
+    bool same = false;
+    if (ch < 0x20 || ch == 0x7F) {
+      same = false;
+    } else if (ch < 0x80 || where.charset == Charset::Utf8) {
+      same = true;
+    } else if (where.charset == Charset::Cp437 || where.charset == Charset::Cp437NoC1) {
+      same = glyph.bytes == std::string(1, c);
+    } else if (where.charset == Charset::Vt100) {
+      // A letter of the locale's codeset, sent in the terminal's own set.
+      same = glyph.shift != Shift::Lines && glyph.bytes.size() == 1 &&
+             static_cast<std::uint8_t>(glyph.bytes[0]) >= 0xA0 &&
+             CodesetToUnicode(where.letters, static_cast<std::uint8_t>(glyph.bytes[0])) == Cp437ToUnicode(ch);
+    }
+    if (same) {
+      out += where.charset == Charset::Utf8 ? Cp437ToUtf8(ch) : glyph.bytes;
+    } else {
+      out += "\\x" + HexByte(ch);
+    }
+  }
+  return out;
 }
 
 std::optional<Charset> CharsetFromName(std::string_view name) {

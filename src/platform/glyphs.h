@@ -79,6 +79,12 @@ struct CharsetChoice {
 };
 CharsetChoice ChooseCharset(std::string_view codeset, bool cp437Terminal, std::optional<Charset> asked);
 
+// CP437 text (a value of the control file) as a terminal of this charset
+// shows it, for a person to read: every character the charset sends as that
+// very character as it is, every other one (a stand-in would hide which it
+// is) and every control code as \xHH. Nothing of it can act on the terminal.
+std::string ShownOnTerminal(std::string_view cp437, CharsetChoice where);
+
 // The name of a charset on the command line (utf8, cp437, vt100, ascii), and back.
 std::optional<Charset> CharsetFromName(std::string_view name);
 

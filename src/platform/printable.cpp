@@ -1,5 +1,9 @@
 #include "platform/printable.h"
 
+#include <new>
+
+#include "platform/cp437.h"
+
 namespace nv {
 
 std::string HexByte(unsigned char byte) {
@@ -21,6 +25,32 @@ std::string Printable(std::string_view bytes, std::size_t limit) {
   }
   if (bytes.size() > limit) out += "...";
   return out;
+}
+
+std::string PrintableUtf8(std::string_view text, bool utf8) {
+  std::string out;
+  while (!text.empty()) {
+    char32_t cp = 0;
+    const int length = DecodeUtf8(text, cp);
+    const auto first = static_cast<unsigned char>(text.front());
+    if (text.front() == '\n' || (first >= 0x20 && first < 0x7F)) {
+      out += text.front();
+      text.remove_prefix(1);
+    } else if (length > 1 && cp >= 0xA0) {
+      out += utf8 ? std::string(text.substr(0, static_cast<std::size_t>(length)))
+                  : Printable(text.substr(0, static_cast<std::size_t>(length)));
+      text.remove_prefix(static_cast<std::size_t>(length));
+    } else {
+      out += Printable(text.substr(0, 1));
+      text.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "memory exhausted";
+  return Printable(error.what());
 }
 
 }  // namespace nv

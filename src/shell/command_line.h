@@ -1,4 +1,5 @@
-// The Unix command line of nvman: options read with getopt_long, and the words
+// The Unix command line of nvman: options read from one table of them (long
+// ones by their name or a start of it that names one alone), and the words
 // that are left over, which stand for the DOS command line ("M": monochrome).
 #pragma once
 
@@ -22,11 +23,13 @@ struct CommandLine {
   bool forceRepeat = false;        // --rep; the last of --rep and --no-rep counts
   std::string directory = ".";     // -d, --dir: where the data files are
   // The settings without a session: --list (--json), --get NAME, --set
-  // NAME=VALUE (repeatable; with --print, nothing written), --check.
+  // NAME=VALUE (repeatable; with --print, nothing written), --apply FILE
+  // (likewise), --check.
   bool list = false;
   bool json = false;
   std::optional<std::string> get;
   std::vector<std::string> sets;
+  std::optional<std::string> apply;
   bool check = false;
   // The words that are not options, joined by blanks, as DOS would pass them,
   // and one by one.
@@ -40,8 +43,11 @@ struct CommandLine {
 // words behind it are DOS words even when they begin with "-".
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// True when the command line asks for --list, --get, --set or --check.
+// True when the command line asks for --list, --get, --set, --apply or --check.
 bool IsScripting(const CommandLine& command);
+
+// Every option as typed in full: "--dir", "-d", ..., in the table's order.
+std::vector<std::string> OptionNames();
 
 // The text of --help and of --version.
 std::string UsageText();

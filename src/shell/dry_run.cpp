@@ -3,17 +3,18 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "config/control_file.h"
 #include "config/save_report.h"
 #include "platform/file_system.h"
-#include "shell/run.h"
+#include "platform/printable.h"
 #include "shell/session_files.h"
-#include "shell/startup.h"
 
 namespace nv {
 
-int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory) {
+int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory,
+                const std::optional<CharsetChoice>& terminal) {
   return TellingFailures(err, [&] {
     // NVM.CFG is read only for its errors: the mailer does not change what a
     // Save writes.
@@ -25,12 +26,25 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const s
     // A write in place cut short may have left the file torn: what follows is
     // made from it, so the sysop is told where the two whole texts are.
     err << InterruptedSaveRefusal(files);
-    return PrintSaveOf(files, loaded, out, err);
+    return PrintSaveOf(files, loaded, out, err, terminal);
   });
 }
 
-int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err) {
-  if (const int status = WriteOutput(out, err, ControlFileBytes(files, loaded.settings))) return status;
+int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err,
+                const std::optional<CharsetChoice>& terminal) {
+  std::string text = ControlFileBytes(files, loaded.settings);
+  if (terminal) {
+    // Every line a Save writes ends with CR LF.
+    std::string shown;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      shown += ShownOnTerminal(std::string_view(text).substr(start, end - start), *terminal) + "\r\n";
+      start = end + 2;
+    }
+    text = std::move(shown);
+  }
+  if (const int status = WriteOutput(out, err, text)) return status;
   err << DryRunReport(loaded.controlFile, files.NameOnDisk(kControlFileName));
   return 0;
 }

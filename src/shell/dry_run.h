@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string_view>
+
+#include "platform/glyphs.h"
 
 namespace nv {
 
@@ -18,13 +21,17 @@ struct SessionFiles;
 // leave out. Returns the exit status: 0, or 1 after a message on err when a
 // file cannot be read or out cannot be written (with the reason the system
 // gives). directory is the one the files are in, named when QUICKCFG.DAT is
-// missing.
-int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory);
+// missing. Where out is a terminal (terminal: the charset it shows), each
+// line is shown as ShownOnTerminal shows it instead, so that no byte of the
+// file acts on the terminal.
+int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory,
+                const std::optional<CharsetChoice>& terminal = std::nullopt);
 
 // The same for settings already read, and changed since (--set ... --print):
 // the bytes a Save of them would write to out, what it would leave out of the
 // file as read to err. 0, or 1 when out cannot be written.
-int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err);
+int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err,
+                const std::optional<CharsetChoice>& terminal = std::nullopt);
 
 // Writes text to out whole: 0, or 1 after telling err why it could not (with
 // the reason the system gives).

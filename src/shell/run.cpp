@@ -41,11 +41,6 @@ class TrapGuard {
 
 }  // namespace
 
-std::string ErrorText(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return "memory exhausted";
-  return Printable(error.what());
-}
-
 // Adding a screen takes:
 // - its ScreenId (app/transfer.h);
 // - its function in the floor it belongs to (editors/ for an editing screen),

@@ -2,7 +2,6 @@
 // fatal error.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -45,10 +44,6 @@ struct RunOptions {
 ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keyboard& keyboard,
                          FileSystem& files, RunObserver* observer = nullptr,
                          const RunOptions& options = {});
-
-// The message of an error that no file error names (memory exhausted, a
-// fault of the program), as printable text.
-std::string ErrorText(const std::exception& error);
 
 // Runs one screen and returns the one it hands control to.
 Transfer Dispatch(Program& program, const Transfer& transfer);

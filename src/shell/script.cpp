@@ -12,33 +12,35 @@
 #include "config/text_field.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "platform/json.h"
 #include "platform/printable.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
 #include "shell/script_check.h"
 #include "shell/script_settings.h"
 #include "shell/session_files.h"
-#include "shell/startup.h"
 
 namespace nv {
 namespace {
 
 // ---- output ----
 
-// A JSON string of CP437 bytes: their characters as Unicode, escaped.
-std::string JsonString(std::string_view bytes) {
+// A JSON string of CP437 bytes: their characters as Unicode, escaped; with
+// asciiOnly every character beyond ASCII as \u too, for a terminal that
+// shows no UTF-8.
+std::string JsonString(std::string_view bytes, bool asciiOnly = false) {
   std::string out = "\"";
-  for (const char c : Cp437StringToUtf8(std::string(bytes))) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (const char byte : bytes) {
+    const char32_t u = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    if (u == '"' || u == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7F) {
+      out += static_cast<char>(u);
+    } else if (u < 0x20 || u == 0x7F || (asciiOnly && u > 0x7F)) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(u));
       out += escaped;
     } else {
-      out += c;
+      out += Cp437ToUtf8(static_cast<std::uint8_t>(byte));
     }
   }
   return out + "\"";
@@ -57,7 +59,19 @@ std::string JsonKind(ScriptKind kind) {
   return "";
 }
 
-std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int16_t mailer) {
+// How values reach standard output: as their bytes, or as the terminal there
+// shows them.
+struct Shown {
+  std::optional<CharsetChoice> terminal;
+  std::string Value(std::string_view bytes) const {
+    return terminal ? ShownOnTerminal(bytes, *terminal) : std::string(bytes);
+  }
+  std::string Json(std::string_view bytes) const {
+    return JsonString(bytes, terminal && terminal->charset != Charset::Utf8);
+  }
+};
+
+std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int16_t mailer, const Shown& shown) {
   std::string out = "{\"name\": " + JsonString(s.name) + ", \"keyword\": " + JsonString(s.keyword) + ", \"kind\": \"" +
                     JsonKind(s.kind) + "\"";
   const bool held = s.row && BelongsToMailer(*s.row, mailer);
@@ -84,27 +98,34 @@ std::string JsonSetting(const NamedSetting& s, const SavedValue& value, std::int
   if (const std::size_t width = WidthOf(s)) {
     out += ", \"width\": " + std::to_string(width) + ", \"characters\": " + JsonString(CharactersOf(s));
   }
+  // A keyword line without a value is set, and empty: "bare" tells it from
+  // a value, "value" null from a setting that is not set.
+  if (value.bare) out += ", \"bare\": true";
   out += ", \"value\": ";
   if (!value.present) {
     out += "null";
   } else if (s.kind == ScriptKind::Packers) {
     out += "[";
-    for (std::size_t i = 0; i < value.lines.size(); ++i) out += (i > 0 ? ", " : "") + JsonString(value.lines[i]);
+    for (std::size_t i = 0; i < value.lines.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += shown.Json(value.lines[i]);
+    }
     out += "]";
   } else {
-    out += JsonString(value.lines.front());
+    out += shown.Json(value.lines.front());
   }
   return out + "}";
 }
 
-std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses, bool json) {
+std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses, bool json, const Shown& shown) {
   const std::vector<NamedSetting>& settings = NamedSettings();
   std::string out;
   if (json) {
     const std::optional<std::string> mailer = MailerName(loaded.mailer);
     out += "{\n  \"mailer\": " + (mailer ? JsonString(*mailer) : std::string("null")) + ",\n  \"settings\": [\n";
     for (std::size_t i = 0; i < settings.size(); ++i) {
-      out += "    " + JsonSetting(settings[i], ValueAsSaved(settings[i], loaded.settings, addresses), loaded.mailer) +
+      out += "    " +
+             JsonSetting(settings[i], ValueAsSaved(settings[i], loaded.settings, addresses), loaded.mailer, shown) +
              (i + 1 < settings.size() ? ",\n" : "\n");
     }
     return out + "  ]\n}\n";
@@ -116,67 +137,228 @@ std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses,
   }
   for (const NamedSetting& s : settings) {
     const SavedValue value = ValueAsSaved(s, loaded.settings, addresses);
-    std::string shown = "(not set)";
+    std::string text = "(not set)";
     if (value.present) {
       // The packers as --set Packers= takes them: parted by commas.
-      shown.clear();
-      for (std::size_t i = 0; i < value.lines.size(); ++i) shown += (i > 0 ? "," : "") + value.lines[i];
+      text.clear();
+      for (std::size_t i = 0; i < value.lines.size(); ++i) {
+        if (i > 0) text += ',';
+        text += shown.Value(value.lines[i]);
+      }
     }
     std::string line = s.name + std::string(nameWidth + 2 - s.name.size(), ' ') + s.keyword +
-                       std::string(keywordWidth + 2 - s.keyword.size(), ' ') + shown;
+                       std::string(keywordWidth + 2 - s.keyword.size(), ' ') + text;
     out += std::string(TrimRight(line)) + "\n";
   }
   return out;
 }
 
-// ---- the requests ----
+// ---- messages ----
+
+// A message that quotes what was typed, made safe for standard error.
+struct Messages {
+  std::ostream& err;
+  bool utf8;
+  void Tell(const std::string& text) const { err << PrintableUtf8("nvman: " + text, utf8) << "\n"; }
+  // A setting's value refused: "nvman: --set PointNet: why".
+  void Refused(std::string_view option, const NamedSetting& setting, const std::string& why) const {
+    std::string text(option);
+    text += ' ';
+    text += setting.name;
+    text += ": ";
+    text += why;
+    Tell(text);
+  }
+};
 
 std::string UnknownName(const std::string& option, std::string_view name) {
-  return "nvman: " + option + " '" + Printable(name) + "': no setting of that name; the settings are " +
-         SettingNames() + " (in any letter case, without blanks, or their keywords)\n";
+  return option + " '" + std::string(name) + "': no setting of that name; the settings are " + SettingNames() +
+         " (in any letter case, without blanks, or their keywords)";
 }
 
 int Missing(std::ostream& err, const std::filesystem::path& directory) {
   err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
-  return 1;
+  return kScriptFileError;
 }
+
+// ---- --set ----
 
 struct NamedSet {
   const NamedSetting* setting;
   SetArgument argument;
 };
 
-int RunSets(const std::vector<NamedSet>& sets, bool print, FileSystem& files, std::ostream& out, std::ostream& err,
-            const std::filesystem::path& directory) {
-  SessionFiles loaded = LoadSessionFiles(files);
-  if (!loaded.hasBbsConfig) return Missing(err, directory);
-  // Every change is tried, in order, before anything is written: one refused
-  // value writes nothing, and every refused one is told.
-  bool refused = false;
+// The --set arguments as typed: each one read, its name looked up. Every one
+// that is wrong is told; false when there was one.
+bool ReadSets(const std::vector<std::string>& typed, std::vector<NamedSet>& sets, const Messages& tell) {
+  bool fine = true;
+  for (const std::string& word : typed) {
+    std::string error;
+    const std::optional<SetArgument> argument = ParseSetArgument(word, error);
+    if (!argument) {
+      tell.Tell(error + kUsageHint);
+      fine = false;
+    } else if (const NamedSetting* setting = FindSetting(argument->name)) {
+      sets.push_back({setting, *argument});
+    } else {
+      tell.Tell(UnknownName("--set", argument->name));
+      fine = false;
+    }
+  }
+  return fine;
+}
+
+// The changes tried, in order, each on what the ones before made, before
+// anything is written: every refused one is told. True when all were made.
+bool TrySets(SessionFiles& loaded, const std::vector<NamedSet>& sets, const std::string& option,
+             const Messages& tell) {
+  bool fine = true;
   for (const NamedSet& set : sets) {
     const std::string why = ApplySet(loaded.settings, loaded.mailer, *set.setting, set.argument.op, set.argument.value);
     if (!why.empty()) {
-      err << "nvman: --set " << set.setting->name << ": " << why << "\n";
-      refused = true;
+      tell.Refused(option, *set.setting, why);
+      fine = false;
     }
   }
-  if (refused) {
-    err << "nvman: nothing was saved\n";
-    return 2;
-  }
-  if (print) return PrintSaveOf(files, loaded, out, err);
-  err << SaveSettings(files, loaded.settings, loaded.controlFile);
-  return 0;
+  return fine;
 }
+
+int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+            const std::filesystem::path& directory, const WriteGuard& guard) {
+  std::vector<NamedSet> sets;
+  const bool named = ReadSets(request.sets, sets, tell);
+  // Nothing is written after a usage error: the lock is taken only for a
+  // command that may write.
+  if (named && !request.print && guard) {
+    if (const int status = guard(tell.err)) return status;
+  }
+  SessionFiles loaded = LoadSessionFiles(files);
+  if (!loaded.hasBbsConfig) return Missing(tell.err, directory);
+  if (!TrySets(loaded, sets, "--set", tell) || !named) {
+    tell.Tell("nothing was saved");
+    return kScriptRefused;
+  }
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err, request.terminal);
+  tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
+  return kScriptDone;
+}
+
+// ---- --apply ----
+
+// One setting a file for --apply names, with its value as given.
+struct GivenSetting {
+  const NamedSetting* setting;
+  SavedValue value;
+};
+
+// The value of one entry of "settings": null, a string, or (the packers) a
+// list of strings; "bare": true a keyword line without a value.
+bool ReadGivenValue(const JsonValue& entry, SavedValue& value) {
+  const JsonValue* bare = entry.Member("bare");
+  if (bare && bare->kind == JsonValue::Kind::True) {
+    value = {true, true, {""}};
+    return true;
+  }
+  const JsonValue* given = entry.Member("value");
+  if (!given || given->kind == JsonValue::Kind::Null) return true;
+  value.present = true;
+  if (given->kind == JsonValue::Kind::String) {
+    value.lines.push_back(given->text);
+    return true;
+  }
+  if (given->kind != JsonValue::Kind::Array) return false;
+  for (const JsonValue& item : given->items) {
+    if (item.kind != JsonValue::Kind::String) return false;
+    value.lines.push_back(item.text);
+  }
+  return true;
+}
+
+// The settings a file in the form --list --json writes names, in its order;
+// Node, which QUICKCFG.DAT gives, is passed over. Every mistake is told;
+// false when there was one.
+bool ReadApplyFile(const ScriptRequest& request, std::vector<GivenSetting>& given, const Messages& tell) {
+  const std::string option = "--apply " + request.applyName;
+  std::string error;
+  const std::optional<JsonValue> root = ReadJson(request.applyText, error);
+  if (!root) {
+    tell.Tell(option + ": no JSON: " + error);
+    return false;
+  }
+  const JsonValue* settings = root->Member("settings");
+  if (!settings || settings->kind != JsonValue::Kind::Array) {
+    tell.Tell(option + ": no \"settings\" list, as --list --json writes it");
+    return false;
+  }
+  bool fine = true;
+  for (std::size_t i = 0; i < settings->items.size(); ++i) {
+    const JsonValue& entry = settings->items[i];
+    const JsonValue* name = entry.Member("name");
+    if (!name) name = entry.Member("keyword");
+    if (!name || name->kind != JsonValue::Kind::String) {
+      tell.Tell(option + ": setting " + std::to_string(i + 1) + " has no \"name\"");
+      fine = false;
+      continue;
+    }
+    const NamedSetting* setting = FindSetting(name->text);
+    if (!setting) {
+      tell.Tell(UnknownName(option + ":", name->text));
+      fine = false;
+      continue;
+    }
+    GivenSetting one{setting, {}};
+    if (!ReadGivenValue(entry, one.value)) {
+      tell.Tell(option + ": " + setting->name + ": its \"value\" is no string, list of strings or null");
+      fine = false;
+      continue;
+    }
+    if (setting->kind != ScriptKind::Node) given.push_back(std::move(one));
+  }
+  return fine;
+}
+
+int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+             const std::filesystem::path& directory, const WriteGuard& guard) {
+  std::vector<GivenSetting> given;
+  const bool read = ReadApplyFile(request, given, tell);
+  if (read && !request.print && guard) {
+    if (const int status = guard(tell.err)) return status;
+  }
+  SessionFiles loaded = LoadSessionFiles(files);
+  if (!loaded.hasBbsConfig) return Missing(tell.err, directory);
+  bool fine = read;
+  for (const GivenSetting& g : given) {
+    const std::string why = ApplySaved(loaded.settings, loaded.mailer, *g.setting, g.value);
+    if (!why.empty()) {
+      tell.Refused("--apply", *g.setting, why);
+      fine = false;
+    }
+  }
+  if (!fine) {
+    tell.Tell("nothing was saved");
+    return kScriptRefused;
+  }
+  if (request.print) return PrintSaveOf(files, loaded, out, tell.err, request.terminal);
+  tell.err << SaveSettings(files, loaded.settings, loaded.controlFile);
+  return kScriptDone;
+}
+
+// ---- the requests ----
 
 int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
         const std::filesystem::path& directory, const WriteGuard& guard) {
   using Action = ScriptRequest::Action;
+  const Messages tell{err, request.utf8Messages};
+  const Shown shown{request.terminal};
   switch (request.action) {
     case Action::Check: {
-      const CheckOutcome outcome = CheckControlFile(files, directory);
-      if (const int status = WriteOutput(out, err, outcome.findings)) return status;
-      return outcome.Clean() ? 0 : 1;
+      LoadOptions options;
+      options.keepControlFileText = true;
+      const SessionFiles loaded = LoadSessionFiles(files, options);
+      if (!loaded.hasBbsConfig) return Missing(err, directory);
+      const CheckOutcome outcome = CheckControlFile(files, loaded);
+      err << outcome.findings;
+      return outcome.Clean() ? kScriptDone : kScriptNo;
     }
     case Action::List:
     case Action::Get: {
@@ -184,8 +366,8 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
       if (request.action == Action::Get) {
         wanted = FindSetting(request.name);
         if (!wanted) {
-          err << UnknownName("--get", request.name);
-          return 2;
+          tell.Tell(UnknownName("--get", request.name));
+          return kScriptRefused;
         }
       }
       const SessionFiles loaded = LoadSessionFiles(files);
@@ -193,36 +375,17 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
       // The NODE line's addresses as a Save would write them now.
       NodeAddresses addresses;
       if (!wanted || wanted->kind == ScriptKind::Node) ReadBbsConfig(files, addresses);
-      if (!wanted) return WriteOutput(out, err, ListText(loaded, addresses, request.json));
+      if (!wanted) return WriteOutput(out, err, ListText(loaded, addresses, request.json, shown));
       const SavedValue value = ValueAsSaved(*wanted, loaded.settings, addresses);
-      if (!value.present) return 1;
+      if (!value.present) return kScriptNo;
       std::string text;
-      for (const std::string& line : value.lines) text += line + "\n";
+      for (const std::string& line : value.lines) text += shown.Value(line) + "\n";
       return WriteOutput(out, err, text);
     }
-    case Action::Set: {
-      std::vector<NamedSet> sets;
-      for (const std::string& typed : request.sets) {
-        std::string error;
-        const std::optional<SetArgument> argument = ParseSetArgument(typed, error);
-        if (!argument) {
-          err << "nvman: " << error << kUsageHint << "\n";
-          return 2;
-        }
-        const NamedSetting* setting = FindSetting(argument->name);
-        if (!setting) {
-          err << UnknownName("--set", argument->name);
-          return 2;
-        }
-        sets.push_back({setting, *argument});
-      }
-      if (!request.print && guard) {
-        if (const int status = guard(err)) return status;
-      }
-      return RunSets(sets, request.print, files, out, err, directory);
-    }
+    case Action::Set: return RunSets(request, files, out, tell, directory, guard);
+    case Action::Apply: return RunApply(request, files, out, tell, directory, guard);
   }
-  return 2;
+  return kScriptRefused;
 }
 
 }  // namespace

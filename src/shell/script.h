@@ -1,42 +1,61 @@
 // The settings from the command line, without a terminal: --list (and
-// --list --json), --get NAME, --set NAME=VALUE (and --set ... --print) and
-// --check. They read the files as a session's start does, and --set saves
+// --list --json), --get NAME, --set NAME=VALUE and --apply FILE (each also
+// with --print) and --check. They read the files as a session's start does, and --set saves
 // through the session's Save.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/glyphs.h"
 
 namespace nv {
 
 class FileSystem;
 
 struct ScriptRequest {
-  enum class Action { List, Get, Set, Check };
+  enum class Action { List, Get, Set, Apply, Check };
   Action action = Action::List;
   bool json = false;              // --list --json
   std::string name;               // --get NAME
   std::vector<std::string> sets;  // --set: the arguments as typed, in order
-  bool print = false;             // --set ... --print: write nothing, print what Save would write
+  // --apply FILE: the file's name as typed ("-": standard input), and its text.
+  std::string applyName;
+  std::string applyText;
+  bool print = false;  // --set or --apply with --print: write nothing, print what Save would write
+  // Where standard output is a terminal, the charset it shows: values are
+  // shown in it for a person, every control byte escaped. None (a pipe, a
+  // file): the bytes as a Save writes them.
+  std::optional<CharsetChoice> terminal;
+  // Whether a message may show a typed character beyond ASCII as itself:
+  // standard error is no terminal, or one that shows UTF-8.
+  bool utf8Messages = true;
 };
 
-// Run before a --set that writes reads the files: takes what a session takes
+// The exit statuses of the scripting options: a file error has one of its
+// own, apart from every answer a script asks for.
+enum ScriptStatus : int {
+  kScriptDone = 0,
+  // A file that cannot be read or saved (QUICKCFG.DAT missing, the lock not
+  // to be taken, standard output that cannot be written).
+  kScriptFileError = 1,
+  kScriptRefused = 2,  // a usage error: a name that is no setting, a value refused
+  kScriptNo = 3,       // --get: the setting is not set; --check: a Save would change the file
+};
+
+// Run before a --set or --apply that writes reads the files: takes what a session takes
 // before it starts (the lock; no interrupted save in place), and returns 0 to
 // go on, or the exit status after telling err why not.
 using WriteGuard = std::function<int(std::ostream& err)>;
 
-// Carries out the request on the files and returns the exit status:
-// - --list: 0; --get: 0, 1 when the setting is absent;
-// - --set: 0 saved (or printed), 2 a value refused;
-// - --check: 0 when the file is exactly what a Save writes, 1 otherwise;
-// - 2 for a name that is no setting, 1 for a file that cannot be read or
-//   saved, or standard output that cannot be written.
-// Values go to out as their bytes, and so do --check's findings; messages,
-// and what a Save leaves out, go to err. directory is the data directory,
-// named when QUICKCFG.DAT is missing.
+// Carries out the request on the files and returns its ScriptStatus. Values
+// go to out (as their bytes, or as request.terminal shows them); every
+// message, --check's findings and what a Save leaves out among them, goes to
+// err. directory is the data directory, named when QUICKCFG.DAT is missing.
 int RunScript(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
               const std::filesystem::path& directory, const WriteGuard& guard = {});
 

@@ -10,16 +10,14 @@
 
 #include "config/control_file.h"
 #include "config/edit_rules.h"
-#include "config/nvm_cfg.h"
 #include "config/save_report.h"
 #include "config/settings_catalogue.h"
 #include "config/settings_record.h"
 #include "config/text_field.h"
-#include "fields/field_entry.h"
 #include "platform/file_system.h"
 #include "platform/printable.h"
 #include "platform/text_lines.h"
-#include "shell/startup.h"
+#include "shell/session_files.h"
 
 namespace nv {
 namespace {
@@ -128,7 +126,7 @@ std::string NumberFindings(const SettingsRecord& record, const FileLines& lines)
 // leaves out: the header, the NODE line, a line's letter case or blanks, the
 // PACKERS blocks and the order of the lines.
 std::string RewriteFindings(std::string_view contents, const FileLines& lines, const std::string& written,
-                            bool nodeFromBbs, const std::set<std::size_t>& toldLeftOut) {
+                            const std::set<std::size_t>& toldLeftOut) {
   std::string out;
   std::string_view first;
   TextLines(contents).Next(first);
@@ -140,7 +138,6 @@ std::string RewriteFindings(std::string_view contents, const FileLines& lines, c
   for (const auto& [key, text] : written_lines) {
     const auto it = lines.kept.find(key);
     if (key == nodeKey) {
-      if (!nodeFromBbs) continue;
       if (it == lines.kept.end()) {
         out +=
             "nvman: the file has no NODE line; a Save writes the addresses of QUICKCFG.DAT: " + LineText(text) + "\n";
@@ -200,38 +197,29 @@ std::string FirstDifference(std::string_view contents, std::string_view written)
 
 }  // namespace
 
-CheckOutcome CheckControlFile(FileSystem& files, const std::filesystem::path& directory) {
+CheckOutcome CheckControlFile(FileSystem& files, const SessionFiles& loaded) {
   CheckOutcome outcome;
   std::string& out = outcome.findings;
-  const bool bbs = HasBbsConfig(files);
-  if (!bbs) out += MissingBbsConfigLine() + "\n" + LookedForBbsConfigLine(directory);
   out += InterruptedSaveRefusal(files);
-  // Read for its errors, as a session's start reads it.
-  if (files.Exists("NVM.CFG")) (void)ReadMailerChoice(files);
   const std::string name = files.NameOnDisk(kControlFileName);
-  if (!files.Exists("NORVA.CTL")) {
+  if (!loaded.controlFile.read) {
     out += "nvman: there is no " + Printable(name) + ": a Save would make one\n";
     return outcome;
   }
-
-  SettingsRecord record;
-  ControlFileOrigin origin;
-  ReadControlFileNoting(files, record, origin);
+  const ControlFileOrigin& origin = loaded.controlFile;
   out += DryRunReport(origin, name);
   std::set<std::size_t> toldLeftOut;
   for (const LeftOutLine& l : origin.leftOut) toldLeftOut.insert(l.number);
 
-  // The file once more, line by line, to tell what the Save does with each.
-  const std::string contents = files.ReadFile(kControlFileName);
+  // The file line by line, to tell what the Save does with each.
+  const std::string& contents = loaded.controlFileText;
   SettingsRecord reread;
   FileLines lines;
   ParseControlFileNoting(contents, reread, [&lines](const LineUse& use) { lines.Take(use); });
   out += NumberFindings(reread, lines);
 
-  // Without QUICKCFG.DAT the NODE line cannot be told; the rest is laid out
-  // with the file's own.
-  const std::string written = bbs ? ControlFileBytes(files, reread) : FormatControlFile(reread);
-  const std::string rewrites = RewriteFindings(contents, lines, written, bbs, toldLeftOut);
+  const std::string written = ControlFileBytes(files, reread);
+  const std::string rewrites = RewriteFindings(contents, lines, written, toldLeftOut);
   out += rewrites;
   out += LineEndFinding(contents);
   if (rewrites.empty() && origin.leftOut.empty()) out += FirstDifference(contents, written);

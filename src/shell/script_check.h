@@ -2,12 +2,12 @@
 // and what a Save would leave out or change when it is not.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace nv {
 
 class FileSystem;
+struct SessionFiles;
 
 struct CheckOutcome {
   // One finding a line or more, each line beginning "nvman: " (the lines of a
@@ -16,14 +16,15 @@ struct CheckOutcome {
   bool Clean() const { return findings.empty(); }
 };
 
-// Reads the files as a session would, writing nothing, and tells: a missing
-// QUICKCFG.DAT, a save written in place that was interrupted, a missing control
+// Tells, of the files as LoadSessionFiles read them (QUICKCFG.DAT there, the
+// control file's text kept), writing nothing: a save written in place that
+// was interrupted, a missing control
 // file, the lines a Save leaves out (as the Save's own report tells them),
 // numbers its editors would not take, and every other way in which the file
 // differs from what a Save writes: the header, the NODE line from
 // QUICKCFG.DAT, a keyword's letter case or blanks, the PACKERS blocks, the
 // order of the lines and their ends. Throws FileError for a file that cannot
-// be read. directory is named when QUICKCFG.DAT is missing.
-CheckOutcome CheckControlFile(FileSystem& files, const std::filesystem::path& directory);
+// be read.
+CheckOutcome CheckControlFile(FileSystem& files, const SessionFiles& loaded);
 
 }  // namespace nv

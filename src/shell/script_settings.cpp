@@ -7,12 +7,12 @@
 #include "config/edit_rules.h"
 #include "config/nvm_cfg.h"
 #include "config/text_field.h"
-#include "editors/value_editor.h"
-#include "fields/field_entry.h"
-#include "platform/printable.h"
+#include "platform/cp437.h"
 
 namespace nv {
 namespace {
+
+// ---- the names ----
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -64,15 +64,26 @@ std::vector<NamedSetting> BuildNamedSettings() {
   return out;
 }
 
-// A text with its line, for the messages: as printable text.
-std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
+// ---- a value typed, as its editor takes it ----
+
+// A typed text quoted for a message, as it was typed: whoever writes the
+// message out makes it printable.
+std::string Quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out += text;
+  return out + '\'';
+}
 
 // Why a typed text is refused by a field of these characters and this width;
-// empty when the field takes it.
+// empty when the field takes it. A character beyond ASCII is named whole, as
+// it was typed (UTF-8), not by its first byte.
 std::string TypingRefusal(std::string_view text, std::string_view characters, std::size_t width) {
-  for (char c : text) {
-    if (characters.find(c) == std::string_view::npos) {
-      return Quoted(std::string_view(&c, 1)) + " cannot be typed there: it takes " + DescribeCharacters(characters);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (characters.find(text[i]) == std::string_view::npos) {
+      char32_t cp = 0;
+      const int length = DecodeUtf8(text.substr(i), cp);
+      const std::string_view typed = text.substr(i, length > 1 ? static_cast<std::size_t>(length) : 1);
+      return Quoted(typed) + " cannot be typed there: it takes " + DescribeCharacters(characters);
     }
   }
   if (text.size() > width) {
@@ -188,6 +199,8 @@ std::string Packers(SettingsRecord& r, SetOp op, std::string_view value) {
 
 }  // namespace
 
+// ---- the settings, their values and their rules ----
+
 const std::vector<NamedSetting>& NamedSettings() {
   static const std::vector<NamedSetting> settings = BuildNamedSettings();
   return settings;
@@ -214,6 +227,7 @@ SavedValue ValueAsSaved(const NamedSetting& s, const SettingsRecord& r, const No
   auto behindKeyword = [&v, &s](const TextField& field) {
     v.present = field.IsSet();
     if (v.present) v.lines.emplace_back(TrimRight(field.ValueArea(s.keyword.size())));
+    v.bare = v.present && v.lines.front().empty();
   };
   switch (s.kind) {
     case ScriptKind::Node: {
@@ -294,7 +308,7 @@ std::string DescribeCharacters(std::string_view characters) {
   if (letters) parts.emplace_back("letters");
   for (char c : characters) {
     if (isLetterOrDigit(c) && ((c >= '0' && c <= '9') ? digits : letters)) continue;
-    parts.push_back(c == ' ' ? std::string("blanks") : "'" + std::string(1, c) + "'");
+    parts.push_back(c == ' ' ? std::string("blanks") : std::string{'\'', c, '\''});
   }
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -303,6 +317,8 @@ std::string DescribeCharacters(std::string_view characters) {
   }
   return out;
 }
+
+// ---- --set ----
 
 std::optional<SetArgument> ParseSetArgument(std::string_view argument, std::string& error) {
   const std::size_t equals = argument.find('=');
@@ -348,6 +364,96 @@ std::string ApplySet(SettingsRecord& r, std::int16_t mailer, const NamedSetting&
       break;
     case ScriptKind::UnpackCommand: why = OwnCommand(changed, ArchiveCommand::Unpack, s.archiver, value); break;
     case ScriptKind::Packers: why = Packers(changed, op, value); break;
+    case ScriptKind::Node: break;
+  }
+  if (why.empty()) r = std::move(changed);
+  return why;
+}
+
+// ---- --apply: a value as saved ----
+
+namespace {
+
+// The lines as the file holds them: UTF-8 turned into CP437, a character
+// CP437 lacks as a byte no file line holds (so that the value differs, and
+// the typing rules refuse it).
+std::vector<std::string> Cp437Lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string bytes;
+    for (std::string_view rest = line; !rest.empty();) {
+      char32_t cp = 0;
+      const int length = DecodeUtf8(rest, cp);
+      const int code = length > 0 ? UnicodeToCp437(cp) : -1;
+      bytes += code >= 0 ? static_cast<char>(code) : '\n';
+      rest.remove_prefix(length > 0 ? static_cast<std::size_t>(length) : 1);
+    }
+    out.push_back(std::move(bytes));
+  }
+  return out;
+}
+
+// The keyword line without a value, where a setting can have one.
+std::string BareLine(SettingsRecord& r, const NamedSetting& s) {
+  switch (s.kind) {
+    case ScriptKind::Path:
+    case ScriptKind::Number:
+      (r.*(s.row->field)).Assign(s.keyword);
+      if (s.row->item == kPointNetItem) r.BossNode.Clear();  // as the editor has it without a point net
+      return {};
+    case ScriptKind::Archiver:
+      // In the letter case the archiver editors write the line's keyword in.
+      CommandLineOf(r, ArchiveCommand::Pack, 1).Assign(TrimRight(CommandPrefix(ArchiveCommand::Pack, 1)));
+      return {};
+    case ScriptKind::UnpackCommand: CommandLineOf(r, ArchiveCommand::Unpack, s.archiver).Assign(s.keyword); return {};
+    case ScriptKind::Node:
+    case ScriptKind::Switch:
+    case ScriptKind::Packers: break;
+  }
+  return "it has no keyword line of its own to leave bare";
+}
+
+}  // namespace
+
+std::string ApplySaved(SettingsRecord& r, std::int16_t mailer, const NamedSetting& s, const SavedValue& value) {
+  // The value as it stands, to leave alone what would not change.
+  const SavedValue now = ValueAsSaved(s, r, NodeAddresses{});
+  const std::vector<std::string> given = value.present ? Cp437Lines(value.lines) : std::vector<std::string>{};
+  const bool present = value.present && !(s.kind == ScriptKind::Packers && given.empty());
+  if (s.kind != ScriptKind::Node && now.present == present && now.bare == value.bare && now.lines == given) return {};
+
+  // Node and a setting the mailer looks after refuse any change, as --set does.
+  if (s.kind == ScriptKind::Node || (s.row && BelongsToMailer(*s.row, mailer))) {
+    return ApplySet(r, mailer, s, SetOp::Assign, "");
+  }
+  if (value.bare) return BareLine(r, s);
+  // A bare keyword line holds no value an editor would keep: not set, it goes
+  // (the editors keep the keyword of an emptied MailPath, say).
+  if (!present && now.bare && s.row) {
+    (r.*(s.row->field)).Clear();
+    if (s.row->item == kPointNetItem) r.BossNode.Clear();
+    return {};
+  }
+  const std::string text = present ? value.lines.front() : std::string();
+  SettingsRecord changed = r;
+  std::string why;
+  switch (s.kind) {
+    case ScriptKind::Switch:
+      if (!present) return "it takes yes or no, not null";
+      return ApplySet(r, mailer, s, SetOp::Assign, text);
+    case ScriptKind::Path:
+    case ScriptKind::Number:
+    case ScriptKind::UnpackCommand: return ApplySet(r, mailer, s, SetOp::Assign, text);
+    case ScriptKind::Archiver: why = OwnCommand(changed, ArchiveCommand::Pack, 1, text); break;
+    case ScriptKind::Packers: {
+      std::string list;
+      for (std::size_t i = 0; i < value.lines.size(); ++i) {
+        if (i > 0) list += '\n';
+        list += value.lines[i];
+      }
+      why = WholePackersList(changed, list);
+      break;
+    }
     case ScriptKind::Node: break;
   }
   if (why.empty()) r = std::move(changed);

@@ -50,6 +50,7 @@ std::string SettingNames();
 // packers, the addresses for Node). Not present: the line is not written.
 struct SavedValue {
   bool present = false;
+  bool bare = false;  // a keyword line without a value: present, one empty line
   std::vector<std::string> lines;
 };
 SavedValue ValueAsSaved(const NamedSetting& setting, const SettingsRecord& record, const NodeAddresses& addresses);
@@ -84,5 +85,16 @@ std::optional<SetArgument> ParseSetArgument(std::string_view argument, std::stri
 // record then unchanged), or an empty text when the change is made.
 std::string ApplySet(SettingsRecord& record, std::int16_t mailer, const NamedSetting& setting, SetOp op,
                      std::string_view value);
+
+// Changes the record to hold a value as --list --json gives it (--apply; its
+// lines in UTF-8), by the rules --set NAME=VALUE goes by, but for what a
+// value as saved means otherwise than a value typed: the Archiver line is
+// taken as written (never as an archiver's name), the packers list whole (no
+// entries: none), a bare keyword is put back as it was, and a value that is
+// the setting's own already is left alone (so that a setting the mailer
+// looks after is refused only when it would change). Returns why it is
+// refused, the record then unchanged, or an empty text.
+std::string ApplySaved(SettingsRecord& record, std::int16_t mailer, const NamedSetting& setting,
+                       const SavedValue& value);
 
 }  // namespace nv

@@ -1,12 +1,21 @@
 #include "shell/session_files.h"
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "config/save_report.h"
+#include "platform/file_probe.h"
 #include "platform/file_system.h"
-#include "shell/startup.h"
+#include "platform/printable.h"
+#include "shell/command_line.h"
 
 namespace nv {
+namespace {
+
+constexpr std::string_view kBbsConfigName = "QUICKCFG.DAT";
+
+}  // namespace
 
 SessionFiles LoadSessionFiles(FileSystem& files, const LoadOptions& options) {
   SessionFiles loaded;
@@ -20,7 +29,10 @@ SessionFiles LoadSessionFiles(FileSystem& files, const LoadOptions& options) {
     WriteMailerChoice(files, loaded.mailer);
   }
 
-  if (files.Exists("NORVA.CTL")) ReadControlFileNoting(files, loaded.settings, loaded.controlFile);
+  if (files.Exists("NORVA.CTL")) {
+    ReadControlFileNoting(files, loaded.settings, loaded.controlFile,
+                          options.keepControlFileText ? &loaded.controlFileText : nullptr);
+  }
   return loaded;
 }
 
@@ -30,6 +42,36 @@ std::string SaveSettings(FileSystem& files, SettingsRecord& settings, const Cont
   const std::optional<bool> heldLinesLeftOut =
       asRead.read ? std::optional<bool>(!asRead.leftOut.empty()) : std::nullopt;
   return SaveReport(asRead, WriteControlFile(files, settings, heldLinesLeftOut));
+}
+
+std::string MissingBbsConfigLine() { return std::string(kBbsConfigName) + " is missing!"; }
+
+bool HasBbsConfig(FileSystem& files) { return ProbeFile(files, std::string(kBbsConfigName) + '\0') == 0; }
+
+std::string LookedForBbsConfigLine(const std::filesystem::path& directory) {
+  return "nvman: looked for it in " + Printable(directory.string()) + " (--dir DIR names another directory)\n";
+}
+
+std::string InterruptedSaveRefusal(FileSystem& files) {
+  std::vector<InterruptedSave> saves;
+  try {
+    saves = files.InterruptedSaves(kControlFileName);
+  } catch (const FileError&) {
+    return {};  // the start that follows tells what is wrong with the directory
+  }
+  std::string out;
+  for (const InterruptedSave& s : saves) {
+    auto where = [](const std::string& path, bool there) { return path + (there ? "" : " (no longer there)"); };
+    out += "nvman: " + s.file + ": a save that wrote it in place was interrupted, so it may hold the new text only "
+           "in part\n"
+           "nvman: the file as it was is in " + where(s.backup, s.backupThere) +
+           ", the text that was to be saved is in " + where(s.rescue, s.rescueThere) +
+           "\n"
+           "nvman: copy the one to keep over " + s.file + " and start nvman again, or start it with " +
+           kIgnoreInterruptedSaveOption + " to edit " + s.file + " as it is (" + s.note +
+           " tells of the interrupted save until a Save replaces the file)\n";
+  }
+  return out;
 }
 
 }  // namespace nv

@@ -1,9 +1,11 @@
 // The files a session stands on, read at its start the same way by every way
 // of running the program (the session on the terminal, the dry run, and any
-// other that reads or saves the settings without a screen), and the one Save.
+// other that reads or saves the settings without a screen), what is told when
+// they are not there or a save was left cut short, and the one Save.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "config/control_file.h"
@@ -18,6 +20,8 @@ struct LoadOptions {
   // A missing NVM.CFG is made for Front Door, as a session's start does; a
   // dry run makes no file.
   bool makeMissingMailerFile = false;
+  // The control file's bytes are kept, for what looks at its lines.
+  bool keepControlFileText = false;
 };
 
 // What the start read, in the order it reads it.
@@ -33,6 +37,8 @@ struct SessionFiles {
   // The control file as read: whether it was there, its stamp and the lines a
   // Save leaves out, for what the Save says and how it keeps the backup.
   ControlFileOrigin controlFile;
+  // With keepControlFileText: the control file's bytes as read.
+  std::string controlFileText;
 };
 
 // Reads the files as a session's start does: whether QUICKCFG.DAT is there,
@@ -47,5 +53,22 @@ SessionFiles LoadSessionFiles(FileSystem& files, const LoadOptions& options = {}
 // error once the terminal (if any) has been given back. Throws FileError when
 // nothing was saved; the text it was to write is then kept in a rescue file.
 std::string SaveSettings(FileSystem& files, SettingsRecord& settings, const ControlFileOrigin& asRead);
+
+// The fatal line of a missing QUICKCFG.DAT, shown on the screen and left for
+// the terminal after the program ends.
+std::string MissingBbsConfigLine();
+// Whether QUICKCFG.DAT, which start-up needs, is there.
+bool HasBbsConfig(FileSystem& files);
+// The line after the fatal line, on standard error: where QUICKCFG.DAT was
+// looked for: the directory as given (the caller gives it in full), as
+// printable text.
+std::string LookedForBbsConfigLine(const std::filesystem::path& directory);
+
+// What a start says when a save that wrote the control file in place was cut
+// short and nobody has settled it since (see FileSystem::InterruptedSaves):
+// the file, where its old and its new text are, and what to do. Empty when
+// there is none. The program then ends before the terminal is taken, unless
+// the command line says to go on.
+std::string InterruptedSaveRefusal(FileSystem& files);
 
 }  // namespace nv

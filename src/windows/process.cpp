@@ -94,4 +94,37 @@ bool IsDirectory(const std::filesystem::path& path) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::optional<unsigned> ConsoleOutputCodePage(bool output) {
+  const HANDLE h = GetStdHandle(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return std::nullopt;
+  return GetConsoleOutputCP();
+}
+
+unsigned long ReadWhole(const std::filesystem::path& path, std::string& text, std::size_t limit) {
+  const bool input = path.empty();
+  const HANDLE h = input ? GetStdHandle(STD_INPUT_HANDLE)
+                         : CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return input ? ERROR_INVALID_HANDLE : GetLastError();
+  unsigned long error = 0;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
+      error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE) error = 0;  // a pipe's end
+      break;
+    }
+    if (got == 0) break;
+    text.append(buffer, got);
+    if (text.size() > limit) {
+      error = ERROR_FILE_TOO_LARGE;
+      break;
+    }
+  }
+  if (!input) CloseHandle(h);
+  return error;
+}
+
 }  // namespace nv

@@ -4,7 +4,9 @@
 // the outputs are the same bytes as on POSIX).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +35,13 @@ std::string DirectoryProblem(const std::filesystem::path& path);
 
 // True when path names a directory.
 bool IsDirectory(const std::filesystem::path& path);
+
+// The code page a console shows the bytes written to standard output
+// (error: false, output: true) in; none when that stream is no console.
+std::optional<unsigned> ConsoleOutputCodePage(bool output);
+
+// The whole of a file, or of standard input for an empty path, into text;
+// 0, or the system's error code (ERROR_FILE_TOO_LARGE beyond limit bytes).
+unsigned long ReadWhole(const std::filesystem::path& path, std::string& text, std::size_t limit);
 
 }  // namespace nv

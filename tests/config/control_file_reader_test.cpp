@@ -17,7 +17,7 @@ std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 // The packer lines "P1" .. "Pn", each with CR LF.
 std::string PackerLines(int from, int to) {
   std::string s;
-  for (int i = from; i <= to; ++i) s += "P" + std::to_string(i) + "\r\n";
+  for (int i = from; i <= to; ++i) s += 'P' + std::to_string(i) + "\r\n";
   return s;
 }
 

@@ -140,7 +140,7 @@ TEST(SettingsRecordTest, StatesFollowTheLines) {
   SettingsRecord r;
   r.LockLine.Assign("LOCK");
   r.UseLogLine.Assign("USELOG");
-  r.DeriveStates();
+  DeriveStates(r);
   EXPECT_EQ(r.LockState, kYes);
   EXPECT_EQ(r.ZoneStripState, kNo);
   EXPECT_EQ(r.UseLogState, kYes);
@@ -152,7 +152,7 @@ TEST(SettingsRecordTest, EverySwitchsStateFollowsItsLine) {
     if (on.kind != SettingKind::Switch) continue;
     SettingsRecord r;
     (r.*(on.field)).Assign(on.keyword);
-    r.DeriveStates();
+    DeriveStates(r);
     for (const Setting& s : kSettings) {
       if (s.state) {
         EXPECT_EQ(r.*(s.state), &s == &on ? kYes : kNo) << on.Name() << ": " << s.Name();

@@ -100,6 +100,47 @@ TEST(NvmanProcessTest, HelpAndVersionPrintAndEnd) {
   EXPECT_EQ(VersionText(), "nvman (Norva Manager) " NVMAN_VERSION "\n");
 }
 
+// A value of the control file shown on a terminal cannot act on it: it sets
+// no title, clears nothing and asks for no reply; to a pipe it is the bytes
+// Save writes. So is what --print shows.
+TEST(NvmanProcessTest, AValueOnATerminalIsShownEscaped) {
+  test::ScratchDir dir;
+  dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
+  const std::string hostile = "C:\\\x1B]0;owned\x07\x1B[2J\x1B[6n\x90";
+  dir.Write("norva.ctl", "LOGPATH " + hostile + "\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    Stream out;
+    std::string lang;
+    std::string shown;  // on the terminal, or on the pipe
+  };
+  const Case cases[] = {
+      {{"--get", "LogPath"}, Stream::Terminal, "C.UTF-8", "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\xC3\x89"},
+      {{"--get", "LogPath"}, Stream::Terminal, "C", "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90"},
+      {{"--list"}, Stream::Terminal, "C.UTF-8", "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\xC3\x89"},
+      {{"--get", "LogPath", "--charset=ascii"}, Stream::Terminal, "C.UTF-8",
+       "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90"},
+      {{"--get", "LogPath"}, Stream::Pipe, "C.UTF-8", hostile},
+      // What a Save would write, likewise.
+      {{"--print"}, Stream::Terminal, "C.UTF-8", "LOGPATH C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\xC3\x89\r"},
+      {{"--set", "Lock=yes", "--print"}, Stream::Terminal, "C", "LOGPATH C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90\r"},
+      {{"--print"}, Stream::Pipe, "C.UTF-8", "LOGPATH " + hostile + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.lang + (c.out == Stream::Pipe ? " to a pipe" : ""));
+    TerminalProcess::Options o = In(dir, c.args);
+    o.out = c.out;
+    o.lang = c.lang;
+    TerminalProcess p(o);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 0) << p.Err();
+    const std::string& got = c.out == Stream::Pipe ? p.Out() : p.TerminalBytes();
+    EXPECT_NE(got.find(c.shown), std::string::npos) << got;
+    if (c.out == Stream::Terminal) {
+      for (const char b : got) EXPECT_TRUE(b == '\r' || b == '\n' || static_cast<unsigned char>(b) >= 0x20) << int(b);
+    }
+  }
+}
+
 // Mistakes on the command line end the program with a message on standard
 // error, before the terminal is touched and before any file is looked at.
 TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_screen.h"
+#include "config/edit_rules.h"
 #include "app/program.h"
 #include "config/settings_catalogue.h"
 #include "config/text_field.h"

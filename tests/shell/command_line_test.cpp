@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,7 @@ std::string Summary(const CommandLine& c) {
   if (c.check) s += "check ";
   if (c.get) s += "get=" + *c.get + " ";
   for (const std::string& set : c.sets) s += "set=" + set + " ";
+  if (c.apply) s += "apply=" + *c.apply + " ";
   s += "dir=" + c.directory + " dos=\"" + c.dosLine + "\"";
   return s;
 }
@@ -121,19 +125,32 @@ TEST(CommandLineTest, OptionsAndTheDosWords) {
       {{"--get"}, "error: option '--get' needs the name of a setting"},
       {{"--set"}, "error: option '--set' needs NAME=VALUE"},
       {{"--get", "a", "--get", "b"}, "error: option '--get' takes one name; --list shows them all"},
-      {{"--list", "--check"}, "error: --list, --get, --set and --check go one at a time"},
-      {{"--get", "a", "--set", "b=1"}, "error: --list, --get, --set and --check go one at a time"},
+      {{"--list", "--check"}, "error: --list, --get, --set, --apply and --check go one at a time"},
+      {{"--get", "a", "--set", "b=1"}, "error: --list, --get, --set, --apply and --check go one at a time"},
       {{"--json"}, "error: option '--json' goes with --list"},
       {{"--get", "a", "--json"}, "error: option '--json' goes with --list"},
-      {{"--list", "--print"}, "error: option '--print' goes with --set alone"},
-      {{"--check", "--print"}, "error: option '--print' goes with --set alone"},
+      {{"--list", "--print"}, "error: option '--print' goes with --set or --apply alone"},
+      {{"--check", "--print"}, "error: option '--print' goes with --set or --apply alone"},
       {{"--set", "Archiver=Pkzip", "/ex"},
-       "error: '/ex': --list, --get, --set and --check take no other words (a value with blanks is quoted: --set "
+       "error: '/ex': --list, --get, --set, --apply and --check take no other words (a value with blanks is quoted: --set "
        "'Archiver=Pkzip /ex')"},
       {{"--get", "Log", "Path"},
-       "error: 'Path': --list, --get, --set and --check take no other words (a value with blanks is quoted: --set "
+       "error: 'Path': --list, --get, --set, --apply and --check take no other words (a value with blanks is quoted: --set "
        "'Archiver=Pkzip /ex')"},
       {{"--list=1"}, "error: option '--list' takes no value"},
+      {{"--apply", "board.json"}, "apply=board.json dir=. dos=\"\""},
+      {{"--apply=-", "--print"}, "print apply=- dir=. dos=\"\""},
+      {{"--apply"}, "error: option '--apply' needs a file (- for standard input)"},
+      {{"--apply", "a", "--apply", "b"}, "error: option '--apply' takes one file"},
+      {{"--apply", "a", "--set", "b=1"}, "error: --list, --get, --set, --apply and --check go one at a time"},
+      // A start of more than one option names their candidates.
+      {{"--ch"}, "error: option '--ch' is ambiguous: it may be --charset, --check"},
+      {{"--no"}, "error: option '--no' is ambiguous: it may be --no-rep, --no-lock"},
+      {{"--c=1"}, "error: option '--c' is ambiguous: it may be --charset, --cp437, --check"},
+      {{"--che"}, "check dir=. dos=\"\""},
+      {{"--cha", "ascii"}, "ascii dir=. dos=\"\""},
+      {{"--"}, "dir=. dos=\"\""},
+      {{"--dir", "--list"}, "dir=--list dos=\"\""},  // a value may begin with "-"
   };
   for (const Case& c : cases) {
     std::string line;
@@ -158,11 +175,71 @@ TEST(CommandLineTest, TheDosWordsOneByOne) {
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).dosWords, c.words);
 }
 
+// The manual page's OPTIONS name every option of the table, and no other.
+TEST(CommandLineTest, TheManualPageNamesEveryOption) {
+  std::ifstream page(NVMAN_SOURCE_DIR "/man/nvman.1");
+  ASSERT_TRUE(page) << "man/nvman.1";
+  std::set<std::string> named;
+  bool inOptions = false, tag = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (line == ".TP") {
+      tag = true;
+      continue;
+    }
+    if (!tag) continue;
+    tag = false;
+    // The line after .TP: the options it tells of, "\-" for each "-".
+    for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
+      std::string option;
+      while (line.compare(at, 2, "\\-") == 0) {
+        option += '-';
+        at += 2;
+      }
+      while (at < line.size() && (std::isalnum(static_cast<unsigned char>(line[at])) || line.compare(at, 2, "\\-") == 0)) {
+        if (line[at] == '\\') {
+          option += '-';
+          at += 2;
+        } else {
+          option += line[at++];
+        }
+      }
+      named.insert(option);
+    }
+  }
+  const std::vector<std::string> names = OptionNames();
+  EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
+}
+
+// The README's table of options names every option of the table, and no other.
+TEST(CommandLineTest, TheReadmesTableNamesEveryOption) {
+  std::ifstream readme(NVMAN_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme) << "README.md";
+  std::set<std::string> named;
+  bool inOptions = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("#")) inOptions = line == "### Options";
+    if (!inOptions || !line.starts_with("| `")) continue;
+    // The first cell: the forms of the option, each in backquotes.
+    const std::string cell = line.substr(0, line.find(" | "));
+    for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', at)) {
+      const std::size_t end = cell.find('`', at + 1);
+      std::string form = cell.substr(at + 1, end - at - 1);
+      form = form.substr(0, form.find_first_of(" ="));
+      if (form.starts_with("-")) named.insert(form);
+      at = end + 1;
+    }
+  }
+  const std::vector<std::string> names = OptionNames();
+  EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
+}
+
 TEST(CommandLineTest, TheHelpTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"-d, --dir DIR", "-m, --mono", "--charset=SET", "--cp437", "--utf8", "--no-rep",
                              "--rep", "--print", "--no-lock", "--ignore-interrupted-save", "-h, --help", "-V, --version",
-                             "--list", "--json", "--get NAME", "--set NAME=VALUE", "Packers+=", "Packers-=",
+                             "--list", "--json", "--get NAME", "--set NAME=VALUE", "Packers+=", "Packers-=", "--apply FILE",
                              "--check", "[M]"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -81,8 +81,8 @@ TEST(ControlBytesTest, AControlFileLineShowsItsControlBytesAndIsSavedAsRead) {
 }
 
 TEST(ControlBytesTest, APackerEntryShowsItsControlBytesInTheList) {
-  const std::string first = "Z" + kNasty.substr(0, 34);  // an entry's 35 characters
-  const std::string second = "A" + kNasty.substr(34) + " 2:280/2";
+  const std::string first = std::string("Z").append(kNasty.substr(0, 34));  // an entry's 35 characters
+  const std::string second = std::string("A").append(kNasty.substr(34)).append(" 2:280/2");
   test::ProgramHarness h;
   GiveFiles(h, "PACKERS\r\n" + first + "\r\n" + second + "\r\nENDPACKERS\r\n");
   // The archive statements, Packers/Endpackers, View Packers.

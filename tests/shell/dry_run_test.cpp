@@ -103,7 +103,7 @@ TEST(DryRunTest, AFileErrorIsToldAndGivesStatusOne) {
     EXPECT_EQ(out.str(), "") << c.what;
     std::string want = c.err;
     if (const std::size_t at = want.find("in DIR"); at != std::string::npos) {
-      want.replace(at + 3, 3, std::filesystem::canonical(dir.Path()).string());
+      want.replace(at + 3, 3, dir.Path().string());
     }
     EXPECT_EQ(err.str(), want) << c.what;
   }

@@ -26,6 +26,7 @@
 #include "platform/scripted_keyboard.h"
 #include "shell/command_line.h"
 #include "shell/run.h"
+#include "shell/session_files.h"
 #include "shell/startup.h"
 #include "support/child_run.h"
 #include "support/faulty_files.h"

@@ -346,7 +346,7 @@ void ChmodOrThrow(const std::filesystem::path& p, mode_t mode) {
 // The rescue file's path in the message, and its contents.
 std::string RescuedText(const test::ProgramHarness& h, const std::string& message) {
   const std::vector<std::string> kept = h.rescue.List();
-  if (kept.size() != 1) return "(" + std::to_string(kept.size()) + " files kept)";
+  if (kept.size() != 1) return std::string("(").append(std::to_string(kept.size())).append(" files kept)");
   const std::string named = "the text that was to be saved is in " + (h.rescue.Path() / kept[0]).string();
   if (message.find(named) == std::string::npos) {
     return "(the message does not name " + kept[0] + ")";

@@ -63,13 +63,15 @@ TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
   };
   const Case cases[] = {
       {{"--get", "LogPath"}, 0, "C:\\LOG\n", ""},
-      {{"--get", "DupPath"}, 1, "", ""},
+      {{"--get", "DupPath"}, 3, "", ""},
       {{"--get", "Dup"}, 2, "", "nvman: --get 'Dup': no setting of that name; the settings are Node, Lock,"},
       {{"--set", "PointNet=99999"}, 2, "", "nvman: --set PointNet: '99999' lies outside 0 to 32767\n"},
       {{"--set", "Path=1"}, 2, "", "nvman: --set 'Path': no setting of that name"},
       {{"--set", "LogPath"}, 2, "", "nvman: option '--set' takes NAME=VALUE, not 'LogPath'; nvman --help lists"},
-      {{"--get", "LogPath", "M"}, 2, "", "nvman: 'M': --list, --get, --set and --check take no other words"},
-      {{"--check"}, 1, "nvman: a Save writes the header line first", ""},
+      {{"--get", "LogPath", "M"}, 2, "", "nvman: 'M': --list, --get, --set, --apply and --check take no other words"},
+      {{"--ch"}, 2, "", "nvman: option '--ch' is ambiguous: it may be --charset, --check; nvman --help"},
+      {{"--apply", "none.json"}, 1, "", "nvman: 'none.json' could not be read (No such file or directory)\n"},
+      {{"--check"}, 3, "", "nvman: a Save writes the header line first"},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;
@@ -80,6 +82,21 @@ TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
     EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << c.args.back() << ": " << r.err;
     EXPECT_EQ(dir.Read("norva.ctl"), kCtl) << c.args.back();
   }
+}
+
+// One board's settings carried to another through a pipe: the second board's
+// file is then what a Save of the first writes.
+TEST(ScriptBinaryTest, ApplyTakesTheJsonOfAnotherBoardFromAPipe) {
+  test::ScratchDir one, two;
+  GiveBoard(one);
+  GiveBoard(two);
+  one.Write("norva.ctl", "LOGPATH D:\\ONE\r\nLOCK\r\nMAILPATH\r\nPACKERS\r\nARJ 2:280/7\r\nENDPACKERS\r\n");
+  const std::string nvman = NVMAN_BINARY_DIR "/nvman";
+  const test::BinaryRun applied = test::RunBinary(
+      "/bin/sh", {"-c", "\"$0\" -d \"$1\" --list --json | \"$0\" --apply -", nvman, one.Path().string()}, two.Path());
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(two.Read("norva.ctl"), Nvman(one, {"--print"}).out);
+  EXPECT_EQ(two.Read("norva.ctl.bak"), kCtl);
 }
 
 // A closed standard stream is not taken by a file the program opens: the

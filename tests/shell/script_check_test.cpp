@@ -89,12 +89,9 @@ const std::vector<Case>& Cases() {
       {"no control file", "", "nvman: there is no norva.ctl: a Save would make one\n"},
       {"no QUICKCFG.DAT", Saved({"LOCK"}),
        "QUICKCFG.DAT is missing!\nnvman: looked for it in DIR (--dir DIR names another directory)\n", false},
+      // A missing QUICKCFG.DAT is a file error: nothing else is looked at.
       {"no QUICKCFG.DAT, and a comment", Saved({"; mine"}),
-       "QUICKCFG.DAT is missing!\nnvman: looked for it in DIR (--dir DIR names another directory)\n"
-       "nvman: a Save would leave out 1 line of norva.ctl:\n"
-       "  line 3 (a comment): ; mine\n"
-       "nvman: a Save would keep the file as it is in norva.ctl.bak\n",
-       false},
+       "QUICKCFG.DAT is missing!\nnvman: looked for it in DIR (--dir DIR names another directory)\n", false},
   };
   return cases;
 }
@@ -112,11 +109,12 @@ TEST(ScriptCheckTest, TellsWhatASaveWouldLeaveOutOrChange) {
     const int status = RunScript(request, files, out, err, dir.Path());
     std::string want = c.findings;
     if (const std::size_t at = want.find("in DIR"); at != std::string::npos) {
-      want.replace(at + 3, 3, std::filesystem::canonical(dir.Path()).string());
+      want.replace(at + 3, 3, dir.Path().string());
     }
-    EXPECT_EQ(status, c.findings.empty() ? 0 : 1) << c.what;
-    EXPECT_EQ(out.str(), want) << c.what;
-    EXPECT_EQ(err.str(), "") << c.what;
+    // A file error has a status of its own, apart from "a Save would change it".
+    EXPECT_EQ(status, !c.bbs ? kScriptFileError : c.findings.empty() ? kScriptDone : kScriptNo) << c.what;
+    EXPECT_EQ(err.str(), want) << c.what;
+    EXPECT_EQ(out.str(), "") << c.what;
     EXPECT_EQ(dir.List(), before) << c.what << ": --check wrote a file";
   }
 }

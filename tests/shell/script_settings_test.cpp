@@ -92,7 +92,8 @@ TEST(ScriptSettingsTest, ASetArgumentIsANameAnOperatorAndAValue) {
   EXPECT_FALSE(ParseSetArgument("LogPath", error));
   EXPECT_EQ(error, "option '--set' takes NAME=VALUE, not 'LogPath'");
   EXPECT_FALSE(ParseSetArgument("\x1b[2J", error));
-  EXPECT_EQ(error, "option '--set' takes NAME=VALUE, not '\\x1B[2J'");
+  // As typed: whoever writes the message out makes it printable.
+  EXPECT_EQ(error, "option '--set' takes NAME=VALUE, not '\x1B[2J'");
 }
 
 TEST(ScriptSettingsTest, TheCharactersOfAFieldInWords) {
@@ -120,7 +121,7 @@ TEST(ScriptSettingsTest, ARefusalNamesTheRule) {
       {kDBridge, "LogPath", SetOp::Assign, "C:\\MY LOG",
        "' ' cannot be typed there: it takes digits, letters, ':' and '\\'"},
       {kDBridge, "LogPath", SetOp::Assign, "\x1b",
-       "'\\x1B' cannot be typed there: it takes digits, letters, ':' and '\\'"},
+       "'\x1B' cannot be typed there: it takes digits, letters, ':' and '\\'"},
       {kDBridge, "LogPath", SetOp::Assign, fortyThree, "43 characters are more than its 42 can hold"},
       {kDBridge, "MailPath", SetOp::Assign, "", "it may not be emptied (its editor puts the old value back)"},
       {kDBridge, "PointNet", SetOp::Assign, "32768", "'32768' lies outside 0 to 32767"},
@@ -158,7 +159,10 @@ TEST(ScriptSettingsTest, ARefusalNamesTheRule) {
 TEST(ScriptSettingsTest, AFullPackersListTakesNoMore) {
   SettingsRecord record;
   std::string twenty;
-  for (int i = 0; i < 20; ++i) twenty += (i ? "," : "") + std::string("P") + std::to_string(i);
+  for (int i = 0; i < 20; ++i) {
+    if (i > 0) twenty += ',';
+    twenty += 'P' + std::to_string(i);
+  }
   EXPECT_EQ(ApplySet(record, kDBridge, *FindSetting("Packers"), SetOp::Assign, twenty), "");
   EXPECT_EQ(record.PackerCount, 20);
   EXPECT_EQ(ApplySet(record, kDBridge, *FindSetting("Packers"), SetOp::Add, "ZIP 2:280/1"),

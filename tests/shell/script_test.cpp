@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ ScriptRequest Get(const std::string& name) {
   ScriptRequest r;
   r.action = ScriptRequest::Action::Get;
   r.name = name;
+  return r;
+}
+ScriptRequest Check() {
+  ScriptRequest r;
+  r.action = ScriptRequest::Action::Check;
   return r;
 }
 ScriptRequest Set(std::vector<std::string> sets, bool print = false) {
@@ -152,8 +158,8 @@ TEST(ScriptTest, GetPrintsTheValueAsSavedOrNothingWhenItIsNotSet) {
       {"Zip", 0, " pkunzip -o\n"},  // the second blank is the file's
       {"Packers", 0, "ZIP 2:280/9\nARC 2:280/10.1\n"},
       {"MailPath", 0, "\n"},  // the bare keyword: set, empty
-      {"DupPath", 1, ""},
-      {"Arc", 1, ""},
+      {"DupPath", kScriptNo, ""},
+      {"Arc", kScriptNo, ""},
   };
   for (const Case& c : cases) {
     const Ran r = Script(dir, Get(c.name));
@@ -201,7 +207,7 @@ TEST(ScriptTest, GetAfterSetGivesBackWhatWasSet) {
     EXPECT_EQ(set.out, "");
     const Ran got = Script(dir, Get(c.name));
     EXPECT_EQ(got.out, c.got) << c.name << "=" << c.value;
-    EXPECT_EQ(got.status, *c.got ? 0 : 1) << c.name << "=" << c.value;
+    EXPECT_EQ(got.status, *c.got ? kScriptDone : kScriptNo) << c.name << "=" << c.value;
   }
 }
 
@@ -245,6 +251,87 @@ TEST(ScriptTest, EverySetIsCheckedBeforeAnyIsSavedAndEveryRefusalIsTold) {
             "nvman: nothing was saved\n");
   EXPECT_EQ(dir.Read("norva.ctl"), kBoardCtl);
   EXPECT_EQ(dir.List(), before);
+}
+
+// Unknown names and refused values alike: each is told, and nothing saved.
+TEST(ScriptTest, EveryWrongSetIsToldAtOnce) {
+  test::ScratchDir dir;
+  GiveBoard(dir, kBoardCtl);
+  const Ran r = Script(dir, Set({"Lock=yes", "PointNet=99999", "Bogus=x", "LogPath", "Lock=maybe"}));
+  EXPECT_EQ(r.status, kScriptRefused);
+  EXPECT_NE(r.err.find("nvman: --set 'Bogus': no setting of that name;"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nvman: option '--set' takes NAME=VALUE, not 'LogPath'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nvman: --set PointNet: '99999' lies outside 0 to 32767\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nvman: --set Lock: it takes yes or no, not 'maybe'\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("nvman: nothing was saved\n")) << r.err;
+  EXPECT_EQ(dir.Read("norva.ctl"), kBoardCtl);
+}
+
+// A refused character is named as the character typed, where the message
+// may show it; a control code never reaches the terminal.
+TEST(ScriptTest, ARefusedCharacterIsShownAsTheCharacter) {
+  struct Case {
+    const char* set;
+    bool utf8;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"LogPath=C:\\\xC3\x89T", true, "nvman: --set LogPath: '\xC3\x89' cannot be typed there"},
+      {"LogPath=C:\\\xC3\x89T", false, "nvman: --set LogPath: '\\xC3\\x89' cannot be typed there"},
+      {"Zip=\xE2\x82\xAC", true, "nvman: --set Zip: '\xE2\x82\xAC' cannot be typed there"},
+      {"Zip=a\x1B[2J", true, "nvman: --set Zip: '\\x1B' cannot be typed there"},
+      {"Zip=\xC2\x9B", true, "nvman: --set Zip: '\\xC2\\x9B' cannot be typed there"},  // C1 CSI
+      {"Zip=\xC3", true, "nvman: --set Zip: '\\xC3' cannot be typed there"},          // no UTF-8
+      {"Lock=\x1B]0;t\x07", true, "nvman: --set Lock: it takes yes or no, not '\\x1B]0;t\\x07'"},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    GiveBoard(dir, kBoardCtl);
+    ScriptRequest request = Set({c.set});
+    request.utf8Messages = c.utf8;
+    const Ran r = Script(dir, request);
+    EXPECT_EQ(r.status, kScriptRefused) << c.set;
+    EXPECT_EQ(r.err.rfind(c.told, 0), 0u) << c.set << "\n" << r.err;
+  }
+}
+
+// On a terminal a value is shown as the terminal shows its characters, every
+// control byte escaped; to a pipe or a file, as its bytes.
+TEST(ScriptTest, OnATerminalAValueCannotDriveIt) {
+  test::ScratchDir dir;
+  // A title, a screen clear and a cursor report asked for, and a CP437 E acute.
+  GiveBoard(dir, "LOGPATH C:\\\x1B]0;owned\x07\x1B[2J\x1B[6n\x90\x9B\x7F\r\n");
+  struct Case {
+    std::optional<CharsetChoice> terminal;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "C:\\\x1B]0;owned\x07\x1B[2J\x1B[6n\x90\x9B\x7F"},
+      {CharsetChoice{Charset::Utf8, Codeset::Ascii}, "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\xC3\x89\xC2\xA2\\x7F"},
+      {CharsetChoice{Charset::Vt100, Codeset::Latin1}, "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\xC9\xA2\\x7F"},
+      {CharsetChoice{Charset::Ascii, Codeset::Ascii}, "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90\\x9B\\x7F"},
+      {CharsetChoice{Charset::Cp437, Codeset::Ascii}, "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\x90\x9B\\x7F"},
+      {CharsetChoice{Charset::Cp437NoC1, Codeset::Ascii}, "C:\\\\x1B]0;owned\\x07\\x1B[2J\\x1B[6n\\x90\\x9B\\x7F"},
+  };
+  for (const Case& c : cases) {
+    ScriptRequest get = Get("LogPath");
+    get.terminal = c.terminal;
+    const Ran got = Script(dir, get);
+    EXPECT_EQ(got.status, kScriptDone) << got.err;
+    EXPECT_EQ(got.out, std::string(c.shown) + "\n");
+    ScriptRequest list = List();
+    list.terminal = c.terminal;
+    const Ran listed = Script(dir, list);
+    EXPECT_NE(listed.out.find("LOGPATH       " + std::string(c.shown) + "\n"), std::string::npos) << listed.out;
+  }
+  // JSON holds no control byte either way; to a terminal that shows no UTF-8, no byte beyond ASCII.
+  ScriptRequest json = List(true);
+  json.terminal = CharsetChoice{Charset::Vt100, Codeset::Latin1};
+  const Ran asAscii = Script(dir, json);
+  EXPECT_NE(asAscii.out.find("\"value\": \"C:\\\\\\u2190]0;owned\\u2022\\u2190[2J\\u2190[6n\\u00C9\\u00A2\\u2302\""),
+            std::string::npos)
+      << asAscii.out;
+  for (const char c : asAscii.out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
 }
 
 TEST(ScriptTest, SetsApplyInOrderOnEachOther) {
@@ -299,11 +386,11 @@ TEST(ScriptTest, SetWritesOnlyWhatItsGuardAllows) {
 }
 
 TEST(ScriptTest, WithoutQuickCfgNothingIsReadOrWritten) {
-  for (const ScriptRequest& request : {List(), Get("LogPath"), Set({"LogPath=D:\\X"})}) {
+  for (const ScriptRequest& request : {List(), Get("LogPath"), Get("DupPath"), Set({"LogPath=D:\\X"}), Check()}) {
     test::ScratchDir dir;
     dir.Write("norva.ctl", kBoardCtl);
     const Ran r = Script(dir, request);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, kScriptFileError);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("QUICKCFG.DAT is missing!\nnvman: looked for it in ", 0), 0u) << r.err;
     EXPECT_EQ(dir.List(), std::vector<std::string>{"norva.ctl"});
@@ -314,9 +401,10 @@ TEST(ScriptTest, AFileThatCannotBeReadIsAFileError) {
   test::ScratchDir dir;
   GiveBoard(dir, kBoardCtl);
   dir.Write("NVM.CFG", "");  // no number at all
-  for (const ScriptRequest& request : {List(), Get("LogPath"), Set({"LogPath=D:\\X"})}) {
+  for (const ScriptRequest& request : {List(), Get("LogPath"), Get("DupPath"), Set({"LogPath=D:\\X"}), Check()}) {
     const Ran r = Script(dir, request);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, kScriptFileError);
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("nvman: NVM.CFG", 0), 0u) << r.err;
   }
   EXPECT_EQ(dir.Read("norva.ctl"), kBoardCtl);
