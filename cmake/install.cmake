@@ -15,18 +15,28 @@ file(RELATIVE_PATH NVMAN_HELP_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INST
 target_compile_definitions(nvman PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
 
 # The release tarball's binary (tools/release.sh): the same program linked
-# fully static, and still position independent, so that it runs on any x86-64
-# Linux whatever its C and C++ runtime. Built only when asked for.
+# fully static, and still position independent where the C library has the
+# start file for that (rcrt1.o; Debian's armhf and s390x have none), so that
+# it runs on any Linux of its architecture whatever its C and C++ runtime.
+# Built only when asked for.
 add_executable(nvman_static EXCLUDE_FROM_ALL src/main.cpp)
 target_link_libraries(nvman_static PRIVATE nv_shell nv_posix nvman_builtin_help)
 target_compile_definitions(nvman_static PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
-# Given among the libraries, so that it comes after the -pie that CMake adds
-# for a position-independent executable, which would make it dynamic again.
-if(CMAKE_POSITION_INDEPENDENT_CODE)
+set_target_properties(nvman_static PROPERTIES NVMAN_FULLY_STATIC ON)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
+                OUTPUT_VARIABLE NVMAN_RCRT1 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(CMAKE_POSITION_INDEPENDENT_CODE AND IS_ABSOLUTE "${NVMAN_RCRT1}" AND EXISTS "${NVMAN_RCRT1}")
+  set(NVMAN_STATIC_PIE ON)
+  # Given among the libraries, so that it comes after the -pie that CMake adds
+  # for a position-independent executable, which would make it dynamic again.
   target_link_libraries(nvman_static PRIVATE -static-pie)
 else()
+  set(NVMAN_STATIC_PIE OFF)
+  set_target_properties(nvman_static PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_link_libraries(nvman_static PRIVATE -static)
 endif()
+# For tools/release.sh: whether the static binary is position independent.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/nvman_static.kind CONTENT "$<IF:$<BOOL:${NVMAN_STATIC_PIE}>,static-pie,static>\n")
 
 # The manual page's date is the build's: SOURCE_DATE_EPOCH when set (package
 # builds set it), else the last commit's, else today; so that the same tree

@@ -15,27 +15,33 @@ target_link_libraries(nv_test_support PUBLIC util)
 # They need programs the build does not (tmux, groff and mandoc, strace,
 # pyte, Xvfb, xterm); tools/deps.sh tests installs them, and a test whose
 # program is missing fails rather than skips.
-add_test(NAME e2e_journeys COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:nvman>)
+# Under a cross build's emulator the programs are the scripts that start them
+# through it (NVMAN_TEST_PROGRAMS_DIR).
+add_test(NAME e2e_journeys COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh ${NVMAN_TEST_PROGRAMS_DIR}/nvman)
 # The same under LANG=C in a UTF-8 tmux: the lines through the VT100 set.
-add_test(NAME e2e_journeys_lang_c COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --lang C $<TARGET_FILE:nvman>)
+add_test(NAME e2e_journeys_lang_c COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --lang C ${NVMAN_TEST_PROGRAMS_DIR}/nvman)
 # The journeys time a few answers; other tests running beside them would skew
 # that. The package build leaves them out (label tmux): a build machine may
 # have no tmux server to run, and is often too busy for answers in time.
 set_tests_properties(e2e_journeys e2e_journeys_lang_c PROPERTIES RUN_SERIAL ON TIMEOUT 600 LABELS tmux)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set_tests_properties(e2e_journeys e2e_journeys_lang_c PROPERTIES ENVIRONMENT NVMAN_E2E_EMULATED=1)
+endif()
 
 # The screen writer's streams rendered by pyte, and drawn in a real xterm
 # with REP and without (tests/terminals). The package build leaves them out
 # too (label terminals): it has neither pyte nor an X server.
-add_test(NAME terminals_pyte COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/run.sh pyte $<TARGET_FILE:dump_streams>)
-add_test(NAME terminals_xterm COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/run.sh xterm $<TARGET_FILE:dump_streams>)
+add_test(NAME terminals_pyte COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/run.sh pyte ${NVMAN_TEST_PROGRAMS_DIR}/dump_streams)
+add_test(NAME terminals_xterm COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminals/run.sh xterm ${NVMAN_TEST_PROGRAMS_DIR}/dump_streams)
 set_tests_properties(terminals_pyte terminals_xterm PROPERTIES LABELS terminals)
 set_tests_properties(terminals_xterm PROPERTIES TIMEOUT 300)
 
 # The system calls of start-up, of a flood of keys and of a Save, traced by
 # strace; not under the sanitizers, whose runtime makes calls and sets
-# handlers of its own. The package build leaves them out (label strace): a
-# build machine may not let a process trace another.
-if(NOT NVMAN_SANITIZE)
+# handlers of its own, nor under an emulator, whose calls strace would see.
+# The package build leaves them out (label strace): a build machine may not
+# let a process trace another.
+if(NOT NVMAN_SANITIZE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME system_calls
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/e2e/system_calls.py $<TARGET_FILE:nvman>)
   set_tests_properties(system_calls PROPERTIES LABELS strace TIMEOUT 120)

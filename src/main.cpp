@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "builtin_help.h"
@@ -23,6 +24,7 @@
 #include "posix/directory_file_system.h"
 #include "posix/edit_lock.h"
 #include "posix/process.h"
+#include "posix/standard_streams.h"
 #include "posix/terminal.h"
 #include "shell/command_line.h"
 #include "shell/dry_run.h"
@@ -46,13 +48,38 @@ struct Problem {
   int status = 0;
 };
 
+// The directory by its full path, as the sysop knows it: "." from cron or a
+// script would not say which board is meant. Its links resolved where it can
+// be reached, else made absolute as it stands ("no/.." is not "", where "no"
+// is missing).
+std::string FullPath(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(dir, error);
+  if (error) full = std::filesystem::absolute(dir, error);
+  if (error) return dir;
+  std::string shown = full.string();
+  for (;;) {
+    if (shown.size() > 2 && shown.ends_with("/.")) {
+      shown.resize(shown.size() - 2);
+    } else if (shown.size() > 1 && shown.back() == '/') {
+      shown.pop_back();
+    } else {
+      return shown;
+    }
+  }
+}
+
 Problem DirectoryProblem(const std::string& dir) {
-  const std::string shown = "cannot work in '" + nv::Printable(dir) + "': ";
+  const auto shown = [&dir] { return "cannot work in '" + nv::Printable(FullPath(dir)) + "': "; };
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return {shown + std::strerror(errno), 2};
-  if (!S_ISDIR(st.st_mode)) return {shown + "it is not a directory", 2};
+  if (stat(dir.c_str(), &st) != 0) {
+    const int err = errno;
+    return {shown() + std::strerror(err), 2};
+  }
+  if (!S_ISDIR(st.st_mode)) return {shown() + "it is not a directory", 2};
   if (faccessat(AT_FDCWD, dir.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
-    return {shown + std::strerror(errno) +
+    const int err = errno;
+    return {shown() + std::strerror(err) +
                 " (nvman needs read and search permission there to find its files; a Save also needs write "
                 "permission, or writes norva.ctl in place)",
             1};
@@ -88,7 +115,7 @@ std::filesystem::path FullDirectory(const std::string& dir) {
 // reason when it cannot be written there (a full disk, a closed stream).
 int PrintText(const std::string& text) {
   if (const int err = nv::WriteWhole(STDOUT_FILENO, text)) {
-    std::cerr << "nvman: write error: " << std::strerror(err) << "\n";
+    nv::StandardError() << "nvman: write error: " << std::strerror(err) << "\n";
     return 1;
   }
   return 0;
@@ -104,12 +131,14 @@ std::filesystem::path InstalledHelpFile() {
 
 // What a copy that is to write takes before it reads the files: the lock
 // (kept while lock lives), and no save in place left interrupted. 0, or the
-// exit status after telling why not.
+// exit status after telling why not on the stream errors() gives (asked for
+// only then).
 int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files, std::optional<nv::EditLock>& lock,
-                  std::ostream& err) {
+                  const std::function<std::ostream&()>& errors) {
   lock.emplace(files.DirectoryDescriptor(), files.NameOnDisk(nv::kControlFileName));
   const bool unavailable = lock->GetState() == nv::EditLock::State::Unavailable;
   if (!lock->Held() && !(unavailable && command.noLock)) {
+    std::ostream& err = errors();
     err << "nvman: " << lock->Refusal();
     if (unavailable) {
       err << "; without the lock a second copy could work in the directory at the same time "
@@ -118,10 +147,23 @@ int TakeWriteLock(const nv::CommandLine& command, nv::DirectoryFileSystem& files
     err << "\n";
     return 1;
   }
+  // Temporary files of a killed save can be there only where a killed copy
+  // left its lock file: they go now, and the saves need not look for them.
+  if (lock->Held()) {
+    if (!lock->MadeItsFile()) {
+      files.RemoveLeftOvers(nv::kControlFileName);
+      files.RemoveLeftOvers("NVM.CFG");
+    }
+    files.LeftOversPossible(false);
+  }
+  // A lock file removed by hand meanwhile is made anew before the Save.
+  files.BeforeSave([&lock] {
+    if (lock) lock->Renew();
+  });
   // A save in place that was cut short is the sysop's to settle first.
   if (const std::string refusal = nv::InterruptedSaveRefusal(files);
       !refusal.empty() && !command.ignoreInterruptedSave) {
-    err << refusal;
+    errors() << refusal;
     return 1;
   }
   return 0;
@@ -143,8 +185,9 @@ void HoldClosedStandardStreams() {
   }
 }
 
-// The charset of the terminal on fd, as a session there would send the
-// screen in it; none when fd is no terminal.
+// The charset of the terminal on fd as the locale and TERM give it (a
+// script's output asks the terminal nothing: its answers would mix with what
+// the script reads); none when fd is no terminal.
 std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& command) {
   if (isatty(fd) == 0) return std::nullopt;
   nv::TerminalFacts facts;
@@ -153,10 +196,7 @@ std::optional<nv::CharsetChoice> TerminalCharset(int fd, const nv::CommandLine& 
   facts.codeset = nv::LocaleCodeset();
   facts.insideTmux = std::getenv("TMUX") != nullptr;
   facts.insideScreen = std::getenv("STY") != nullptr;
-  const nv::RepeatChoice repeat = command.forceRepeat ? nv::RepeatChoice::Always
-                                  : command.repeat     ? nv::RepeatChoice::Ask
-                                                       : nv::RepeatChoice::Never;
-  const nv::TerminalProfile profile = nv::ChooseProfile(facts, {command.charset, repeat});
+  const nv::TerminalProfile profile = nv::ChooseProfile(facts, {command.charset, nv::RepeatChoice::Never});
   return nv::CharsetChoice{profile.charset, profile.letters};
 }
 
@@ -177,8 +217,8 @@ int ReadApplyFile(const std::string& name, std::string& text) {
   }
   if (fd > STDERR_FILENO) close(fd);
   if (reason == 0) return 0;
-  std::cerr << "nvman: " << (name == "-" ? std::string("standard input") : "'" + nv::Printable(name) + "'")
-            << " could not be read (" << std::strerror(reason) << ")\n";
+  nv::StandardError() << "nvman: " << (name == "-" ? std::string("standard input") : "'" + nv::Printable(name) + "'")
+                      << " could not be read (" << std::strerror(reason) << ")\n";
   return 1;
 }
 
@@ -209,9 +249,10 @@ int RunScripting(const nv::CommandLine& command) {
   std::optional<nv::EditLock> lock;
   const nv::WriteGuard guard = [&](std::ostream& err) {
     // Without QUICKCFG.DAT nothing is saved, and no lock file is made.
-    return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, err) : 0;
+    return nv::HasBbsConfig(files) ? TakeWriteLock(command, files, lock, [&err]() -> std::ostream& { return err; }) : 0;
   };
-  return nv::RunScript(request, files, std::cout, std::cerr, FullDirectory(command.directory), guard);
+  return nv::RunScript(request, files, nv::StandardOutput(), nv::StandardError(), FullDirectory(command.directory),
+                       guard);
 }
 
 int Run(int argc, char** argv) {
@@ -221,17 +262,17 @@ int Run(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const nv::CommandLine command = nv::ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
   if (!command.error.empty()) {
-    std::cerr << "nvman: " << command.error << nv::kUsageHint << "\n";
+    nv::StandardError() << "nvman: " << command.error << nv::kUsageHint << "\n";
     return 2;
   }
   if (command.help) return PrintText(nv::UsageText());
   if (command.version) return PrintText(nv::VersionText());
   if (const Problem problem = DirectoryProblem(command.directory); problem.status != 0) {
-    std::cerr << "nvman: " << problem.text << "\n";
+    nv::StandardError() << "nvman: " << problem.text << "\n";
     return problem.status;
   }
   if (const std::string problem = DirectoryWordProblem(command); !problem.empty()) {
-    std::cerr << "nvman: " << problem << nv::kUsageHint << "\n";
+    nv::StandardError() << "nvman: " << problem << nv::kUsageHint << "\n";
     return 2;
   }
   if (nv::IsScripting(command)) return RunScripting(command);
@@ -239,27 +280,27 @@ int Run(int argc, char** argv) {
     // A dry run: no terminal, no lock, no file written.
     HoldClosedStandardStreams();
     nv::DirectoryFileSystem files(command.directory);
-    return nv::PrintDryRun(files, std::cout, std::cerr, FullDirectory(command.directory),
+    return nv::PrintDryRun(files, nv::StandardOutput(), nv::StandardError(), FullDirectory(command.directory),
                            TerminalCharset(STDOUT_FILENO, command));
   }
   // Before anything is opened: a closed standard input would otherwise be
   // taken by the first descriptor the program opens, and read as the keyboard.
   if (const std::string problem = nv::StandardStreamProblem(); !problem.empty()) {
-    std::cerr << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
+    nv::StandardError() << "nvman: " << problem << "; nvman runs in a terminal (--print needs none)\n";
     return 2;
   }
   HoldClosedStandardStreams();  // standard error, which a session may run without
   const char* term = std::getenv("TERM");
   if (const std::string problem = nv::TermProblem(term); !problem.empty()) {
-    std::cerr << "nvman: " << problem << "\n";
+    nv::StandardError() << "nvman: " << problem << "\n";
     return 2;
   }
   nv::DirectoryFileSystem files(command.directory);
   // A directory without QUICKCFG.DAT ends at once with the fatal line and is
   // left as it is: no lock file is made there.
   if (!nv::HasBbsConfig(files)) {
-    std::cerr << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
-              << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
+    nv::StandardError() << "\a\a\a" << nv::MissingBbsConfigLine() << "\n"
+                        << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
     return 1;
   }
 
@@ -267,12 +308,12 @@ int Run(int argc, char** argv) {
   // here, and so does a copy that cannot lock, unless told to go on, and a
   // directory whose last save in place was cut short.
   std::optional<nv::EditLock> lock;
-  if (const int status = TakeWriteLock(command, files, lock, std::cerr)) return status;
+  if (const int status = TakeWriteLock(command, files, lock, nv::StandardError)) return status;
 
   nv::TerminalOptions terminalOptions;
   terminalOptions.charset = command.charset;
   terminalOptions.repeat = command.forceRepeat ? nv::RepeatChoice::Always
-                          : command.repeat     ? nv::RepeatChoice::Ask
+                           : command.repeat    ? nv::RepeatChoice::Ask
                                                : nv::RepeatChoice::Never;
   terminalOptions.codeset = nv::LocaleCodeset();  // which characters the terminal shows
   nv::RunOptions runOptions;
@@ -306,12 +347,16 @@ int Run(int argc, char** argv) {
     }
     terminal.Restore();
   }
+  // The lock file goes as soon as the session is over, before anything that
+  // could end the program otherwise (the signal raised again below).
+  lock.reset();
   if (!nv::IsKnownTerm(term)) {
-    std::cerr << "nvman: TERM=" << nv::Printable(term) << " is a terminal nvman does not know; the screen was "
-              << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
+    nv::StandardError() << "nvman: TERM=" << nv::Printable(term)
+                        << " is a terminal nvman does not know; the screen was "
+                        << "drawn for a plain ANSI one (set TERM to the terminal's name, such as xterm-256color)\n";
   }
   if (endSignal == 0 && ended) {
-    std::cerr << "nvman: the terminal's input has ended; nothing was saved\n";
+    nv::StandardError() << "nvman: the terminal's input has ended; nothing was saved\n";
     return 1;
   }
   if (endSignal != 0) {
@@ -324,23 +369,28 @@ int Run(int argc, char** argv) {
   }
   if (!result.consoleText.empty()) {
     // The fatal line, then where the file was looked for.
-    std::cerr << result.consoleText << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
+    nv::StandardError() << result.consoleText << nv::LookedForBbsConfigLine(FullDirectory(command.directory));
   }
-  std::cerr << result.reportText;
-  if (!result.errorText.empty()) std::cerr << "nvman: " << result.errorText << "\n";
+  if (!result.reportText.empty()) nv::StandardError() << result.reportText;
+  if (!result.errorText.empty()) nv::StandardError() << "nvman: " << result.errorText << "\n";
   return result.status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What standard error cannot take (a full disk, a file-size limit) goes to
+  // the terminal (see StandardError), once the screen has been given back:
+  // the last message of a failed run is never lost, and the exit status stays
+  // what it is.
+  int status = 1;
   // Whatever fails outside the session (which gives the terminal back and
   // says what failed itself) ends with a message, never with an exception
   // left to abort the program.
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "nvman: " << nv::ErrorText(e) << "\n";
-    return 1;
+    nv::StandardError() << "nvman: " << nv::ErrorText(e) << "\n";
   }
+  return status;
 }

@@ -28,6 +28,12 @@
 // `--set LogPath=...` that saves (the lock, the backup, the atomic replace),
 // with a value other than the last one's each time.
 //
+// Then, in turns again, what other people's files cost: each nvman's
+// start-up (then Quit) with TMPDIR, where the notes of interrupted saves are
+// looked for, empty and holding 100,000 files; and a Save (from its keys to
+// the end) in the data folder as it is and with 10,000 more files beside the
+// control file. Each pair should lie within 10%.
+//
 // Usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN]
 //                      [--floods N] NVMAN...
 // The reference may also come from NVMAN_NCURSES_REFERENCE. It prints
@@ -36,6 +42,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +65,8 @@ namespace {
 constexpr int kQuietMs = 300;       // no output for this long: the first screen is drawn
 constexpr int kRunTimeoutMs = 20000;
 constexpr int kFloodKeys = 100000;
+constexpr int kCrowdedTmp = 100000;   // files in the crowded TMPDIR
+constexpr int kCrowdedData = 10000;   // files beside the control file in the crowded data folder
 const std::string kQuitKeys = "E\x1b[B\r";  // Save/Quit, Down to Quit, Enter
 const std::string kSaveKeys = "E\r";        // Save/Quit, Enter: Save
 
@@ -74,6 +83,9 @@ struct Program {
   long floodCalls = -1, saveFlushes = -1;
   std::vector<double> getMs, setMs;        // nvman: --get, --set
   std::vector<double> getRatio, setRatio;  // each to the start-up of the same turn
+  // Start-up with TMPDIR empty and crowded; a Save with the data folder as
+  // it is and crowded.
+  std::vector<double> emptyTmpMs, crowdedTmpMs, plainSaveMs, crowdedSaveMs;
 };
 
 // What a run does once the first screen is there.
@@ -126,7 +138,7 @@ double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_cl
 // bytes have come. Keys go in steps, each once the program is quiet after
 // the one before, as fast as the terminal takes them.
 Run RunOnce(const Program& program, const std::string& dir, int quietMs, Session session,
-            const std::vector<std::string>& front = {}) {
+            const std::vector<std::string>& front = {}, const std::string& tmpdir = {}) {
   Run run;
   std::vector<std::string> steps;
   if (!program.reference) {
@@ -153,6 +165,7 @@ Run RunOnce(const Program& program, const std::string& dir, int quietMs, Session
   }
   if (pid == 0) {
     nv::bench::SetChildEnvironment();
+    if (!tmpdir.empty()) setenv("TMPDIR", tmpdir.c_str(), 1);
     if (chdir(dir.c_str()) != 0) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -291,6 +304,20 @@ bool Traced(const std::string& strace, const Program& program, const std::string
   const Run run = RunOnce(program, dir, 0, session, {strace, "-f", "-c", "-o", table});
   problem = run.problem;
   return run.ok;
+}
+
+// A folder holding count empty files besides what it holds.
+bool Crowd(const std::string& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!WriteFile(dir + "/FILE" + std::to_string(i) + ".MSG", "")) return false;
+  }
+  return true;
+}
+
+// A new folder under base called name; empty when it cannot be made.
+std::string MakeFolder(const std::string& base, const std::string& name) {
+  const std::string dir = base + "/" + name;
+  return mkdir(dir.c_str(), 0700) == 0 ? dir : std::string();
 }
 
 int Usage() {
@@ -460,6 +487,50 @@ int main(int argc, char** argv) {
       program.quitMs.push_back(quit.endMs);
     }
   }
+  // Other people's files: TMPDIR empty and crowded, the data folder as it is
+  // and crowded; each start and each Save finds the data as it was.
+  const std::string crowds = dir + ".crowds";
+  struct Crowds {
+    std::string dir;
+    ~Crowds() {
+      std::error_code error;
+      std::filesystem::remove_all(dir, error);
+    }
+  } crowdsScratch{crowds};
+  const std::string emptyTmp = mkdir(crowds.c_str(), 0700) == 0 ? MakeFolder(crowds, "tmp-empty") : "";
+  const std::string crowdedTmp = emptyTmp.empty() ? "" : MakeFolder(crowds, "tmp-crowded");
+  const std::string crowdedData = crowdedTmp.empty() ? "" : MakeFolder(crowds, "data-crowded");
+  if (crowdedData.empty() || !Crowd(crowdedTmp, kCrowdedTmp) || !MakeData(crowdedData) ||
+      !Crowd(crowdedData, kCrowdedData)) {
+    std::fprintf(stderr, "bench_startup: cannot make the crowded folders: %s\n", std::strerror(errno));
+    return 1;
+  }
+  // The new files on disk first, so that their writing back slows no run.
+  sync();
+  for (int r = 0; r < runs; ++r) {
+    for (Program& program : programs) {
+      if (program.reference) continue;
+      // In turns, which of each pair runs first.
+      const bool crowdedFirst = r % 2 == 1;
+      Run empty, crowded;
+      if (crowdedFirst) crowded = RunOnce(program, dir, 0, Session::Quit, {}, crowdedTmp);
+      empty = RunOnce(program, dir, 0, Session::Quit, {}, emptyTmp);
+      if (!crowdedFirst) crowded = RunOnce(program, dir, 0, Session::Quit, {}, crowdedTmp);
+      if (!empty.ok || !crowded.ok) return fail(program, "start-up beside TMPDIR: " + empty.problem + crowded.problem);
+      program.emptyTmpMs.push_back(empty.ms);
+      program.crowdedTmpMs.push_back(crowded.ms);
+      if (!MakeData(dir) || !MakeData(crowdedData)) return fail(program, "cannot make the data again");
+      Run plain, crowdedSave;
+      if (crowdedFirst) crowdedSave = RunOnce(program, crowdedData, 0, Session::Save, {}, emptyTmp);
+      plain = RunOnce(program, dir, 0, Session::Save, {}, emptyTmp);
+      if (!crowdedFirst) crowdedSave = RunOnce(program, crowdedData, 0, Session::Save, {}, emptyTmp);
+      if (!plain.ok || !crowdedSave.ok) return fail(program, "the Save: " + plain.problem + crowdedSave.problem);
+      program.plainSaveMs.push_back(plain.endMs);
+      program.crowdedSaveMs.push_back(crowdedSave.endMs);
+      if (!MakeData(dir) || !MakeData(crowdedData)) return fail(program, "cannot make the data again");
+    }
+  }
+
   if (!strace.empty()) {
     for (Program& program : programs) {
       std::string problem;
@@ -523,6 +594,20 @@ int main(int argc, char** argv) {
     std::printf("(Save ms: the Save's own, the median from its keys to the end less Quit's)\n");
   }
 
+  std::printf("\nother people's files, %d runs each, taking turns: start-up (then Quit) with TMPDIR empty and\n"
+              "holding %d files; a Save, from its keys to the end, with the data folder as it is and with %d\n"
+              "more files beside the control file\n",
+              runs, kCrowdedTmp, kCrowdedData);
+  std::printf("%-44s %22s %22s %7s %22s %22s %7s\n", "program", "TMPDIR empty ms", "TMPDIR crowded ms", "ratio",
+              "Save ms", "Save crowded ms", "ratio");
+  for (const Program& p : programs) {
+    if (p.reference) continue;
+    std::printf("%-44s %22s %22s %7.3f %22s %22s %7.3f\n", p.label.c_str(), Spread(p.emptyTmpMs).c_str(),
+                Spread(p.crowdedTmpMs).c_str(), Median(p.crowdedTmpMs) / Median(p.emptyTmpMs),
+                Spread(p.plainSaveMs).c_str(), Spread(p.crowdedSaveMs).c_str(),
+                Median(p.crowdedSaveMs) / Median(p.plainSaveMs));
+  }
+
   std::printf("\ngoals\n");
   for (const Program& p : programs) {
     if (p.reference || p.baseline) continue;
@@ -540,6 +625,12 @@ int main(int argc, char** argv) {
                   Median(p.floodCpuMs) <= Median(yardstick->floodCpuMs) ? "met" : "not met", Median(p.floodCpuMs),
                   Median(yardstick->floodCpuMs));
     }
+    const double tmpRatio = Median(p.crowdedTmpMs) / Median(p.emptyTmpMs);
+    const double saveRatio = Median(p.crowdedSaveMs) / Median(p.plainSaveMs);
+    std::printf("  %-42s start-up with a crowded TMPDIR within 10%%: %s (%.3f)\n", p.label.c_str(),
+                tmpRatio <= 1.10 ? "met" : "not met", tmpRatio);
+    std::printf("  %-42s a Save beside %d files within 10%%: %s (%.3f)\n", p.label.c_str(), kCrowdedData,
+                saveRatio <= 1.10 ? "met" : "not met", saveRatio);
     if (p.saveFlushes >= 0) {
       std::printf("  %-42s an ordinary Save flushes twice: %s (%ld)\n", p.label.c_str(),
                   p.saveFlushes == 2 ? "met" : "not met", p.saveFlushes);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Start-up time, peak memory and system calls of nvman, dynamic and static,
-# beside the ncurses reference program; then the CPU of a flood of 100,000
+# Start-up time, peak memory and system calls of nvman, dynamic, static and as
+# the Debian package builds it, beside the ncurses reference program; then the CPU of a flood of 100,000
 # keys and the time of a Save, beside a baseline nvman where one is given (an
 # earlier build, to set the figures beside). Builds nvman and the release
 # tarball's static binary (tools/release.sh --no-try), compiles the reference
 # from its C source with the build line in its header, and runs
-# build/bench_startup on them. Both nvman binaries are measured stripped, as
-# they are installed.
+# build/bench_startup on them. The packaged one is built as debian/rules
+# builds it, in build-packaged/ (NVMAN_PACKAGED_BUILD_DIR): the shared C++
+# runtime, Debian's flags from dpkg-buildflags (every hardening feature, so
+# BIND_NOW) and no build type of CMake's own. Every nvman binary is measured
+# stripped, as it is installed.
 # Usage: tools/bench_startup.sh [-n RUNS] [--baseline NVMAN] [REFERENCE.c]
 # (or the source's path in NVMAN_NCURSES_REFERENCE; it is not part of this
 # repository). Prints figures only.
@@ -33,15 +36,28 @@ build="${NVMAN_BUILD_DIR:-$top/build}"
   exit 1
 }
 bash "$top/tools/release.sh" --no-try >/dev/null
+packaged="${NVMAN_PACKAGED_BUILD_DIR:-$top/build-packaged}"
+command -v dpkg-buildflags >/dev/null 2>&1 || bash "$top/tools/deps.sh" package
+(
+  # What dh_auto_configure gives CMake: the C preprocessor's flags go with the compiler's.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+  LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+  export CXXFLAGS LDFLAGS
+  cmake -S "$top" -B "$packaged" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DNVMAN_TESTS=OFF -DNVMAN_STATIC_CXX_RUNTIME=OFF >/dev/null
+  cmake --build "$packaged" -j "${NVMAN_JOBS:-$(nproc)}" --target nvman >/dev/null
+)
 cmake --build "$build" -j "${NVMAN_JOBS:-$(nproc)}" --target bench_startup >/dev/null
 bench="$build/bench-startup"
 mkdir -p "$bench"
 cc -O2 -o "$bench/ncurses_reference" "$source" -lncursesw
 strip -o "$bench/nvman-dynamic" "$build/nvman"
+strip -o "$bench/nvman-packaged" "$packaged/nvman"
 version=$("$build/nvman" --version | sed -n 's/^nvman (Norva Manager) //p')
 tar -xzf "$build/nvman-$version-linux-x86_64.tar.gz" --to-stdout "nvman-$version-linux-x86_64/bin/nvman" \
   >"$bench/nvman-static"
 chmod 0755 "$bench/nvman-static"
-ls -l "$bench/nvman-dynamic" "$bench/nvman-static" "$bench/ncurses_reference" | awk '{ print "   " $5 " bytes  " $NF }'
+ls -l "$bench/nvman-dynamic" "$bench/nvman-static" "$bench/nvman-packaged" "$bench/ncurses_reference" | awk '{ print "   " $5 " bytes  " $NF }'
 cd "$bench"
-"$build/bench_startup" -n "$runs" --reference ./ncurses_reference "${baseline[@]}" ./nvman-dynamic ./nvman-static
+"$build/bench_startup" -n "$runs" --reference ./ncurses_reference "${baseline[@]}" ./nvman-dynamic ./nvman-static ./nvman-packaged

@@ -6,10 +6,16 @@
 # shared library); its own symbol table is read then, so give it unstripped.
 # There the C library's own code may bring __stack_chk_fail too: the static
 # check shows the link, the dynamic one the compiler's flags.
-# Usage: tools/check_hardening.sh [--static] BINARY
+# --static-exec: linked fully static and not position independent (where
+# the C library has no start file for a static PIE): neither PIE nor a
+# dynamic section to bind is asked for.
+# Usage: tools/check_hardening.sh [--static | --static-exec] BINARY
 set -uo pipefail
-static=0
-if [ "${1:-}" == "--static" ]; then static=1; shift; fi
+static=0 pie=1
+case "${1:-}" in
+  --static) static=1; shift ;;
+  --static-exec) static=1 pie=0; shift ;;
+esac
 binary=${1:?usage: tools/check_hardening.sh [--static] BINARY}
 if ! header=$(readelf -hW "$binary" 2>&1); then
   echo "$binary: not an ELF file: $header"
@@ -34,10 +40,12 @@ check() {
 }
 has() { grep -Eq "$1" <<<"$2"; echo $?; }
 
-check "position-independent executable" "$(has 'Type:[[:space:]]+DYN' "$header")"
-check "PIE flag" "$(has 'FLAGS_1.*PIE' "$dynamic")"
+if [ $pie = 1 ]; then
+  check "position-independent executable" "$(has 'Type:[[:space:]]+DYN' "$header")"
+  check "PIE flag" "$(has 'FLAGS_1.*PIE' "$dynamic")"
+fi
 check "read-only relocations (GNU_RELRO)" "$(has 'GNU_RELRO' "$segments")"
-check "bound at start (BIND_NOW)" "$(has '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' "$dynamic")"
+[ $pie = 1 ] && check "bound at start (BIND_NOW)" "$(has '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' "$dynamic")"
 check "stack protector (__stack_chk_fail)" "$(has '__stack_chk_fail' "$symbols")"
 check "checked functions of _FORTIFY_SOURCE (__*_chk)" "$(has ' __[a-z_]+_chk(@|$)' "$symbols")"
 if [ $static = 1 ]; then

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure the build's Debian packages are there: installs the missing ones
 # with apt-get when run as root, and otherwise prints the command and stops.
-# Usage: tools/deps.sh [tests] [fuzz] [package] [release] [tidy] [windows]
+# Usage: tools/deps.sh [tests] [fuzz] [package] [release] [tidy] [cross] [windows]
 set -euo pipefail
 
-want_tests=0 want_fuzz=0 want_package=0 want_release=0 want_tidy=0 want_windows=0
+want_tests=0 want_fuzz=0 want_package=0 want_release=0 want_tidy=0 want_cross=0 want_windows=0
 for arg in "$@"; do
   case "$arg" in
     tests) want_tests=1 ;;
@@ -12,6 +12,7 @@ for arg in "$@"; do
     package) want_package=1 ;;
     release) want_release=1 ;;
     tidy) want_tidy=1 ;;
+    cross) want_cross=1 ;;
     windows) want_windows=1 ;;
   esac
 done
@@ -49,6 +50,18 @@ if [ "$want_release" = 1 ]; then
   # The release check makes a locale of its own with localedef, from the
   # sources in /usr/share/i18n.
   [ -f /usr/share/i18n/locales/de_DE ] || missing+=(locales)
+fi
+if [ "$want_cross" = 1 ]; then
+  # The cross builds (cmake/toolchain-*.cmake): Debian's cross compilers, and
+  # qemu-user to run their programs, dynamic for the tests (with the target's
+  # libraries from the cross compiler's root) and static for the release's try
+  # in a root of its own. GoogleTest is built from its sources (googletest).
+  for triplet in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu s390x-linux-gnu; do
+    command -v "$triplet-g++" >/dev/null 2>&1 || missing+=("g++-$triplet")
+  done
+  command -v qemu-aarch64 >/dev/null 2>&1 || missing+=(qemu-user)
+  command -v qemu-aarch64-static >/dev/null 2>&1 || missing+=(qemu-user-static)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
 fi
 
 if [ "$want_tidy" = 1 ]; then

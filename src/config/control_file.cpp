@@ -41,6 +41,7 @@ void ReadControlFileNoting(FileSystem& files, SettingsRecord& record, ControlFil
     ParseControlFileNoting(contents, record, [&finder](const LineUse& use) { finder.Take(use); });
     finder.Finish();
     origin.read = true;
+    origin.name = files.NameOnDisk(kControlFileName);
     origin.leftOut = std::move(finder.Lines());
     origin.moreLeftOut = finder.Count() - origin.leftOut.size();
     if (kept) *kept = std::move(contents);

@@ -27,6 +27,7 @@ void ReadControlFile(FileSystem& files, SettingsRecord& record);
 struct ControlFileOrigin {
   bool read = false;
   FileStamp stamp;  // of the file that was read
+  std::string name;  // its name on disk, when it was read
   // The lines a Save leaves out, in order: the first kReportedLines of them,
   // and how many more there are.
   std::vector<LeftOutLine> leftOut;

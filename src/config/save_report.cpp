@@ -49,7 +49,14 @@ std::string SaveReport(const ControlFileOrigin& origin, const SaveOutcome& outco
   // Where the file as it was is kept is said once.
   bool backupTold = false;
   if (origin.stamp != outcome.replaced) {
-    if (!outcome.replaced.present) {
+    const std::string read = Printable(origin.name);
+    if (origin.read && !read.empty() && read != name && outcome.replaced.present) {
+      // Another spelling of the name, made beside the file that was read: the
+      // one a start reads now, and so the one saved.
+      out += "nvman: " + name + " had been made by someone else beside " + read + ", which nvman read; " + name +
+             " was saved, its version is kept in " + outcome.backup + ", and " + read + " was left as it was\n";
+      backupTold = true;
+    } else if (!outcome.replaced.present) {
       out += "nvman: " + name + " had been removed by someone else since nvman read it\n";
     } else if (!origin.read) {
       out += "nvman: " + name + " had been made by someone else since nvman started; that version is kept in " +

@@ -58,6 +58,7 @@ struct TerminalProfile {
   // the Linux console send their application codes whatever Num Lock says,
   // and PuTTY's Num Lock key sends what F1 sends.
   bool keypadApplication = false;
+  bool operator==(const TerminalProfile&) const = default;
 };
 
 // The profile for a TERM value: the Linux console and the ANSI terminals of

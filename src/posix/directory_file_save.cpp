@@ -154,9 +154,17 @@ bool ParseNote(std::string_view text, NoteFacts& n) {
   return IsPlainName(n.backup) && IsPlainName(n.rescue);
 }
 
-bool IsNoteName(const std::string& name) {
-  return name.rfind("nvman-", 0) == 0 && name.size() > kNoteMark.size() + 6 &&
-         name.compare(name.size() - 6 - kNoteMark.size(), kNoteMark.size(), kNoteMark) == 0;
+// The notes of a file have names of their own, made from what identifies it
+// (its directory's device and inode, its name there in upper case) and a
+// number, so that a start opens them by name and need not list the rescue
+// directory, which is often the system's /tmp: what else lies there costs
+// nothing. The numbers let a name planted there by someone else (O_EXCL
+// never opens it) block nothing but itself.
+constexpr int kNoteNumbers = 8;
+
+std::string NoteName(const Way& way, int number) {
+  return "nvman-" + files::Upper(Printable(way.name)) + std::string(kNoteMark) + std::to_string(way.directoryDevice) +
+         "-" + std::to_string(way.directoryInode) + "-" + std::to_string(number);
 }
 
 // Reads a note of the rescue directory: only a regular file of this user
@@ -189,8 +197,26 @@ bool NoteOf(const NoteFacts& n, const Way& way) {
 
 // ---- the save ---------------------------------------------------------------
 
+// While it lives, the data directory is listed at most once (see Names).
+class DirectoryFileSystem::OneListing {
+ public:
+  explicit OneListing(DirectoryFileSystem& files) : files_(files) { files_.listOnce_ = true; }
+  ~OneListing() {
+    files_.listOnce_ = false;
+    files_.listed_ = false;
+    files_.listing_.clear();
+  }
+  OneListing(const OneListing&) = delete;
+  OneListing& operator=(const OneListing&) = delete;
+
+ private:
+  DirectoryFileSystem& files_;
+};
+
 SaveOutcome DirectoryFileSystem::SaveKeepingBackup(std::string_view name, std::string_view contents,
                                                    const SaveOptions& options) {
+  if (beforeSave_) beforeSave_();
+  const OneListing once(*this);
   const std::string shown = Resolve(name);
   try {
     return Save(std::string(name), shown, contents, options);
@@ -244,7 +270,7 @@ SaveOutcome DirectoryFileSystem::Save(const std::string& asked, const std::strin
   if (t.existed) {
     std::string why;
     if (!BackupBeside(t, old, false, options, out, linked, why)) {
-      const std::string backupName = Resolve(shown + ".bak");
+      const std::string backupName = BackupName(shown);
       try {
         BackupAside(shown, old, backupName + ": " + why, out, aside);
       } catch (const FileError& b) {
@@ -311,10 +337,10 @@ std::string DirectoryFileSystem::KeepNumbered(const std::string& backupName, con
   const int dir = Dir();
   // After the highest number there is, so that the numbers follow the order of the saves.
   const std::string prefix = backupName + ".";
-  std::vector<std::string> names;
-  NamesIn(dir, names);
+  std::vector<std::string> own;
+  const std::vector<std::string>* listed = Names(dir, own);
   unsigned long highest = 0;
-  for (const std::string& name : names) {
+  for (const std::string& name : listed ? *listed : own) {
     if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix)) {
       continue;
     }
@@ -340,7 +366,7 @@ std::string DirectoryFileSystem::KeepNumbered(const std::string& backupName, con
 bool DirectoryFileSystem::BackupBeside(const Target& t, std::string_view old, bool copyOnly,
                                        const SaveOptions& options, SaveOutcome& out, bool& linked, std::string& why) {
   const int dir = Dir();
-  const std::string backupName = Resolve(t.shown + ".bak");
+  const std::string backupName = BackupName(t.shown);
   RemoveStaleTemps(dir, backupName);
   linked = false;
   // A copy made again over the link of a first try needs no second look.
@@ -442,7 +468,7 @@ SaveOutcome DirectoryFileSystem::SaveInPlace(const Target& t, std::string_view c
       bool beside = false, linked = false;
       std::string whyNot = "no file may be created beside it";
       if (besideAllowed) beside = BackupBeside(t, old, true, options, out, linked, whyNot);
-      const std::string backupName = Resolve(t.shown + ".bak");
+      const std::string backupName = BackupName(t.shown);
       if (!beside && linkedBackup) {
         // The second name stands for the old text no longer: it goes, or the
         // file is not written in place.
@@ -484,7 +510,14 @@ SaveOutcome DirectoryFileSystem::SaveInPlace(const Target& t, std::string_view c
     facts.rescue = rescueName;
     TempFile note;
     try {
-      WriteRescue("nvman-" + t.shown + std::string(kNoteMark) + "XXXXXX", FormatNote(facts), &note);
+      for (int number = 1;; ++number) {
+        try {
+          WriteRescue(NoteName(t.route.way, number), FormatNote(facts), &note);
+          break;
+        } catch (const files::TempNotCreated& taken) {
+          if (taken.Errno() != EEXIST || number == kNoteNumbers) throw;
+        }
+      }
     } catch (const FileError& n) {
       throw RescuedError(t.shown, "could not be written (" + why + "), and no note of a write in place could be kept in " +
                                       n.File() + " (" + n.Reason() +
@@ -557,12 +590,11 @@ std::vector<InterruptedSave> DirectoryFileSystem::InterruptedSaves(std::string_v
   Route route;
   if (Locate(name, shown, route) != 0) return found;
   const Descriptor rescue = OpenDirectory(AT_FDCWD, rescueDirectory_.string());
-  std::vector<std::string> names;
-  if (!rescue.Valid() || !NamesIn(rescue.Get(), names)) return found;
-  std::sort(names.begin(), names.end());
-  for (const std::string& entry : names) {
+  if (!rescue.Valid()) return found;
+  for (int number = 1; number <= kNoteNumbers; ++number) {
+    const std::string entry = NoteName(route.way, number);
     NoteFacts facts;
-    if (!IsNoteName(entry) || !ReadNote(rescue.Get(), entry, facts) || !NoteOf(facts, route.way)) continue;
+    if (!ReadNote(rescue.Get(), entry, facts) || !NoteOf(facts, route.way)) continue;
     std::string now, backup, rescued;
     const bool backupThere = ReadPlain(facts.backupBeside ? Dir() : rescue.Get(), facts.backup, backup);
     const bool rescueThere = ReadPlain(rescue.Get(), facts.rescue, rescued);

@@ -204,15 +204,67 @@ std::string DirectoryFileSystem::OtherSpelling(const std::string& given, struct 
     if (seen != nullptr) *seen = st;
     return last->second;
   }
-  std::vector<std::string> names;
-  if (!NamesIn(dir_.Get(), names)) return given;
+  std::vector<std::string> own;
+  const std::vector<std::string>* names = Names(dir_.Get(), own);
+  if (names == nullptr) return given;
   std::string found;
-  for (const std::string& entry : names) {
+  for (const std::string& entry : *names) {
     if (SameNameIgnoringCase(entry, given) && (found.empty() || entry < found)) found = entry;
   }
   if (found.empty()) return given;
   Spelled(found);
   return found;
+}
+
+const std::vector<std::string>* DirectoryFileSystem::Names(int directory, std::vector<std::string>& own) const {
+  const bool data = directory == dir_.Get();
+  const std::vector<std::string>* names = nullptr;
+  if (!listOnce_ || !data) {
+    names = NamesIn(directory, own) ? &own : nullptr;
+  } else {
+    if (!listed_) listed_ = NamesIn(directory, listing_);
+    names = listed_ ? &listing_ : nullptr;
+  }
+  if (data && names != nullptr) {
+    folded_.clear();
+    for (const std::string& entry : *names) {
+      auto [at, fresh] = folded_.emplace(files::Upper(entry), entry);
+      if (!fresh && entry < at->second) at->second = entry;
+    }
+    indexed_ = true;
+  }
+  return names;
+}
+
+// The backup is not worth a listing of the directory, which grows with
+// every file beside the control file: the spellings a backup has are tried
+// by name (this program's, and the upper- and lower-case ones DOS tools
+// make), then the spelling last seen, then the directory's listing of this
+// run where there was one.
+std::string DirectoryFileSystem::BackupName(const std::string& shown) const {
+  const std::string given = shown + ".bak";
+  if (!dir_.Valid()) return given;
+  std::string lower = shown;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  struct stat st {};
+  for (const std::string& tried :
+       {given, shown + ".BAK", files::Upper(shown) + ".BAK", files::Upper(shown) + ".bak", lower + ".bak"}) {
+    if (::fstatat(dir_.Get(), tried.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      Spelled(tried);
+      return tried;
+    }
+  }
+  if (const auto last = spellings_.find(files::Upper(given));
+      last != spellings_.end() && ::fstatat(dir_.Get(), last->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return last->second;
+  }
+  if (const auto found = folded_.find(files::Upper(given));
+      indexed_ && found != folded_.end() &&
+      ::fstatat(dir_.Get(), found->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    Spelled(found->second);
+    return found->second;
+  }
+  return given;
 }
 
 void DirectoryFileSystem::Spelled(const std::string& name) const { spellings_[files::Upper(name)] = name; }
@@ -245,22 +297,16 @@ const DirectoryFileSystem::Remembered* DirectoryFileSystem::Recalled(const std::
   return it == remembered_.end() ? nullptr : &it->second;
 }
 
-// What is under the name is looked at once, and followed only where it is a
-// link; a link that leads nowhere is not taken for the name's absence.
+// The name is followed as a read follows it. Only "no such file" (nothing
+// under the name, or a link that leads to no file) means missing: any other
+// failure to look (a loop of links, no permission, an I/O error) is an error
+// of the file, never taken for its absence.
 bool DirectoryFileSystem::Exists(std::string_view name) {
   if (name.empty()) return false;
-  std::string found(name);
-  struct stat st {};
-  if (::fstatat(Dir(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    Spelled(found);
-  } else {
-    st = {};
-    const std::string other = OtherSpelling(found, &st);
-    if (other == found) return false;
-    found = other;
-    if (st.st_mode == 0 && ::fstatat(Dir(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  }
-  return !S_ISLNK(st.st_mode) || ::fstatat(Dir(), found.c_str(), &st, 0) == 0;
+  std::string shown;
+  Route route;
+  if (const int err = Locate(name, shown, route)) Fail(shown, "could not be looked at", err);
+  return route.exists;
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -292,7 +338,8 @@ std::string DirectoryFileSystem::ReadFileAndStamp(std::string_view name, FileSta
 FileStamp DirectoryFileSystem::StampOf(std::string_view name) {
   std::string shown;
   Route route;
-  if (Locate(name, shown, route) != 0 || !route.exists) return {};
+  if (const int err = Locate(name, shown, route)) Fail(shown, "could not be looked at", err);
+  if (!route.exists) return {};
   return StampFrom(route.st);
 }
 
@@ -526,11 +573,23 @@ DirectoryFileSystem::Target DirectoryFileSystem::Examine(const std::string& aske
   return t;
 }
 
+void DirectoryFileSystem::RemoveLeftOvers(std::string_view name) {
+  const std::string shown = Resolve(name);
+  Route route;
+  if (Follow(shown, route) == 0 && route.directory >= 0) RemoveStaleTempsNow(route.directory, route.way.name);
+  RemoveStaleTempsNow(Dir(), BackupName(shown));
+}
+
 void DirectoryFileSystem::RemoveStaleTemps(int directory, const std::string& name) {
+  if (leftOversPossible_) RemoveStaleTempsNow(directory, name);
+}
+
+void DirectoryFileSystem::RemoveStaleTempsNow(int directory, const std::string& name) {
   const std::string prefix = "." + name + std::string(files::kTempMark);
-  std::vector<std::string> names;
-  if (!NamesIn(directory, names)) return;
-  for (const std::string& entry : names) {
+  std::vector<std::string> own;
+  const std::vector<std::string>* names = Names(directory, own);
+  if (names == nullptr) return;
+  for (const std::string& entry : *names) {
     if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
     bool pattern = true;
     for (std::size_t i = prefix.size(); i < entry.size(); ++i) pattern = pattern && IsTempCharacter(entry[i]);

@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -100,6 +101,21 @@ class DirectoryFileSystem : public FileSystem {
   // process does while it writes).
   std::vector<InterruptedSave> InterruptedSaves(std::string_view name) override;
 
+  // Whether temporary files that a killed save left behind may lie beside
+  // the files: true unless told otherwise. The program's lock tells: where it
+  // made its lock file afresh, no copy was killed in the directory since the
+  // last one ended, and a save need not look for them (nor list the
+  // directory to).
+  void LeftOversPossible(bool possible) { leftOversPossible_ = possible; }
+  // Removes now the temporary files a killed save of the file called name
+  // (and of its backup) left behind: for a copy that took over the lock file
+  // of a killed one.
+  void RemoveLeftOvers(std::string_view name);
+
+  // Runs before each save of the control file (SaveKeepingBackup): the
+  // program's lock makes its lock file anew there where it was removed.
+  void BeforeSave(std::function<void()> hook) { beforeSave_ = std::move(hook); }
+
   // The name the file has on disk: the existing entry that matches case-blind
   // (an exact match first, then the spelling it was last found under while
   // that is still there), or the name as given when there is none.
@@ -153,7 +169,13 @@ class DirectoryFileSystem : public FileSystem {
   TempFile WriteTemp(const std::string& shown, int directory, std::string name, std::string_view contents,
                      mode_t mode, const struct stat* like, SaveOutcome* notes);
   int WriteAll(int fd, std::string_view contents);  // 0, or the errno of the failed write
+  // RemoveLeftOvers for one name of directory, where left-overs are possible.
   void RemoveStaleTemps(int directory, const std::string& name);
+  void RemoveStaleTempsNow(int directory, const std::string& name);
+  // The backup's name beside the file shown, found without listing the
+  // directory: the usual spellings tried by name, else the one last seen or
+  // in this run's listing of the directory, else the name plus ".bak".
+  std::string BackupName(const std::string& shown) const;
   void SyncDirectory(int directory);
   void Replace(const std::string& asked, const std::string& shown, std::string_view contents);
   SaveOutcome Save(const std::string& asked, const std::string& shown, std::string_view contents,
@@ -175,6 +197,11 @@ class DirectoryFileSystem : public FileSystem {
   // in), kept or held by held; its name there.
   std::string WriteRescue(const std::string& name, std::string_view contents, TempFile* held = nullptr);
   void ForgetInterruptedSaves(const Target& target);
+  // The names in directory: while a save runs, the data directory is listed
+  // only once for it, however many names the save looks for; null when it
+  // cannot be listed.
+  const std::vector<std::string>* Names(int directory, std::vector<std::string>& own) const;
+  class OneListing;
 
   std::filesystem::path directory_;
   std::filesystem::path rescueDirectory_;
@@ -189,6 +216,16 @@ class DirectoryFileSystem : public FileSystem {
   // The notes InterruptedSaves found: a save that replaces their file whole
   // removes them.
   std::vector<std::string> interruptedNotes_;
+  std::function<void()> beforeSave_;
+  bool leftOversPossible_ = true;
+  // The data directory's names, listed once while a save runs (see Names).
+  bool listOnce_ = false;
+  // Every name of the data directory's last listing, by upper-case name
+  // (the first in byte order of each), for BackupName.
+  mutable bool indexed_ = false;
+  mutable std::map<std::string, std::string> folded_;
+  mutable bool listed_ = false;
+  mutable std::vector<std::string> listing_;
 };
 
 }  // namespace nv

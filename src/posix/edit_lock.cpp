@@ -1,10 +1,13 @@
 #include "posix/edit_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -84,7 +87,89 @@ struct Try {
   pid_t holder = 0;
   std::string problem;
   bool cannotBeMade = false;  // missing, and this user may make no file in the directory
+  // Locked, but the name no longer leads to the file: try again.
+  bool moved = false;
+  // Held: this try made the file; the directory as it was before and after.
+  bool made = false;
+  struct stat dirBefore {}, dirAfter {};
 };
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// ---- the lock file on an ending signal --------------------------------------
+//
+// What the handler needs to remove the lock file, set while a lock file is
+// held. Only async-signal-safe calls use it. The handler stands before any
+// other the program puts there later (the terminal's), which hands the signal
+// on to it once it has given the terminal back.
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                  SIGXCPU, SIGVTALRM, SIGPROF};
+
+struct OnSignal {
+  std::atomic<int> dirFd{-1};
+  // The process that armed them: a child forked meanwhile holds no lock.
+  std::atomic<pid_t> owner{0};
+  std::atomic<unsigned long long> device{0}, inode{0};
+  struct sigaction previous[NSIG] = {};
+  bool installed[NSIG] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned long long>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+OnSignal onSignal;
+
+// Removes the lock file when the name still leads to the file locked.
+void RemoveLockFile(int dirFd, unsigned long long device, unsigned long long inode) {
+  struct stat st {};
+  if (::fstatat(dirFd, kLockFileName.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      static_cast<unsigned long long>(st.st_dev) == device && static_cast<unsigned long long>(st.st_ino) == inode) {
+    ::unlinkat(dirFd, kLockFileName.data(), 0);
+  }
+}
+
+extern "C" void RemoveLockOnSignal(int sig) {
+  const int dirFd = onSignal.owner.load() == ::getpid() ? onSignal.dirFd.exchange(-1) : -1;
+  if (dirFd >= 0) RemoveLockFile(dirFd, onSignal.device.load(), onSignal.inode.load());
+  // Then as the signal would have ended the program; it is blocked in here and
+  // strikes when the handler returns.
+  ::sigaction(sig, &onSignal.previous[sig], nullptr);
+  ::raise(sig);
+}
+
+// The signals that end the program by default remove the lock file first; one
+// the program ignores stays ignored. The handlers are put there once, with
+// the first lock, and stay: after the lock has gone they only hand the
+// signal on, so that no signal is ever left to its default meanwhile.
+void ArmSignals(int dirFd, const struct stat& locked) {
+  // Claimed first (-2: being armed, which the handler passes by), so that
+  // another lock of this process that has them keeps its file's identity.
+  if (onSignal.owner.load() != ::getpid()) onSignal.dirFd = -1;  // a parent's, inherited by fork
+  int none = -1;
+  if (!onSignal.dirFd.compare_exchange_strong(none, -2)) return;
+  onSignal.owner = ::getpid();
+  onSignal.device = static_cast<unsigned long long>(locked.st_dev);
+  onSignal.inode = static_cast<unsigned long long>(locked.st_ino);
+  onSignal.dirFd = dirFd;
+  struct sigaction action {};
+  action.sa_handler = RemoveLockOnSignal;
+  ::sigemptyset(&action.sa_mask);
+  for (const int sig : kEndingSignals) ::sigaddset(&action.sa_mask, sig);
+  for (const int sig : kEndingSignals) {
+    if (onSignal.installed[sig]) continue;
+    struct sigaction before {};
+    if (::sigaction(sig, &action, &before) != 0) continue;
+    onSignal.previous[sig] = before;
+    onSignal.installed[sig] = true;
+    if (before.sa_handler != SIG_DFL) ::sigaction(sig, &before, nullptr);  // ignored, or someone else's
+  }
+}
+
+// From now on the handlers only hand the signal on. Only the lock that armed
+// them (its directory descriptor) does this.
+void DisarmSignals(int dirFd) {
+  int armed = dirFd;
+  onSignal.dirFd.compare_exchange_strong(armed, -1);
+}
 
 std::string NotUsable(mode_t mode) { return std::string("could not be used (it is ") + FileKind(mode) + ")"; }
 
@@ -111,6 +196,7 @@ Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const
   struct stat st {};
   bool made = false;
   int fd = -1;
+  (void)::fstat(dirFd, &t.dirBefore);
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(st.st_mode)) {
       t.problem = NotUsable(st.st_mode);
@@ -145,7 +231,10 @@ Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const
     ::close(fd);
     return t;
   }
-  if (made) GiveLike(fd, dirFd, likeFile);
+  if (made) {
+    GiveLike(fd, dirFd, likeFile);
+    (void)::fstat(dirFd, &t.dirAfter);
+  }
 
   // Twice: a holder that lets go between the two calls below lets this one in.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -153,8 +242,17 @@ Try TryFile(int dirFd, const std::string& name, bool create, bool oneName, const
     if (::fcntl(fd, kSetLock, &lock) == 0) {
       struct flock naming = Range(1);
       (void)::fcntl(fd, F_SETLK, &naming);  // only for naming the holder
+      // A copy that removed its lock file just now leaves this one holding a
+      // file of no name, which a third copy would not find: the name must
+      // still lead to the file locked.
+      struct stat there {};
+      if (oneName && (::fstatat(dirFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(there, st))) {
+        t.moved = true;
+        break;
+      }
       t.state = EditLock::State::Held;
       t.fd = fd;
+      t.made = made;
       return t;
     }
     const int err = errno;
@@ -211,6 +309,10 @@ EditLock::EditLock(int directory, const std::string& likeFile) {
   Take(directory, likeFile);
 }
 
+// How often a lock file that is removed as soon as it is locked is tried
+// again: each time another copy ended at that very moment.
+constexpr int kTries = 16;
+
 // In a directory the user may not write, where nobody has made the lock file
 // yet, the control file itself is locked instead, as the control file's
 // writers (the only ones who can save there, in place) all may. A copy that
@@ -218,12 +320,19 @@ EditLock::EditLock(int directory, const std::string& likeFile) {
 // control file gives way to a lock file made meanwhile.
 void EditLock::Take(int dirFd, const std::string& likeFile) {
   const std::string name(kLockFileName);
-  for (int round = 0; round < 2; ++round) {
+  likeFile_ = likeFile;
+  for (int round = 0; round < kTries; ++round) {
     Try lockFile = TryFile(dirFd, name, true, true, likeFile);
+    if (lockFile.moved) continue;
     if (lockFile.state == State::Held && !likeFile.empty()) {
       if (const pid_t other = ControlFileHolder(dirFd, likeFile); other >= 0) {
+        // Another copy holds the control file in its place: the lock file
+        // this one made is not left behind.
+        if (lockFile.made) ::unlinkat(dirFd, name.c_str(), 0);
         ::close(lockFile.fd);
-        lockFile = {State::HeldByOther, -1, other, "", false};
+        lockFile = Try{};
+        lockFile.state = State::HeldByOther;
+        lockFile.holder = other;
       }
     }
     Try taken = lockFile;
@@ -237,20 +346,87 @@ void EditLock::Take(int dirFd, const std::string& likeFile) {
       if (taken.state == State::Unavailable) {
         taken.problem = lockFile.problem + "; in its place, " + Printable(likeFile) + " " + taken.problem;
       }
+      taken.made = false;
     }
     state_ = taken.state;
-    fd_ = taken.state == State::Held ? taken.fd : -1;
     holder_ = taken.holder;
     if (holder_ != 0) holderName_ = ProcessName(holder_);
     problem_ = taken.problem;
+    if (taken.state == State::Held) {
+      dirFd_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+      onLockFile_ = !lockFile.cannotBeMade;
+      if (onLockFile_) {
+        Hold(taken.fd, taken.made, taken.dirBefore, taken.dirAfter);
+      } else {
+        fd_ = taken.fd;
+      }
+    }
     return;
   }
-  problem_ = "could not be locked (it was made and taken by another copy twice while this one tried)";
+  problem_ = "could not be locked (it was made and taken by another copy, or removed, " + std::to_string(kTries) +
+             " times while this one tried)";
 }
 
-EditLock::~EditLock() {
-  if (fd_ >= 0) ::close(fd_);
+void EditLock::Hold(int fd, bool made, const struct stat& before, const struct stat& after) {
+  fd_ = fd;
+  made_ = made;
+  (void)::fstat(fd, &locked_);
+  dirBefore_[0] = before.st_atim;
+  dirBefore_[1] = before.st_mtim;
+  dirAfter_ = after.st_mtim;
+  // Without a descriptor of the directory the lock file cannot be removed.
+  if (dirFd_ >= 0) ArmSignals(dirFd_, locked_);
 }
+
+void EditLock::Renew() {
+  if (fd_ < 0 || !onLockFile_ || dirFd_ < 0) return;
+  struct stat there {};
+  if (::fstatat(dirFd_, kLockFileName.data(), &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, locked_)) return;
+  // Removed (or replaced) while this copy ran: this copy holds a file of no
+  // name, and takes the name again.
+  DisarmSignals(dirFd_);
+  ::close(fd_);
+  fd_ = -1;
+  for (int round = 0; round < kTries; ++round) {
+    Try again = TryFile(dirFd_, std::string(kLockFileName), true, true, likeFile_);
+    if (again.moved) continue;
+    if (again.state == State::Held) {
+      // The directory was changed by the removal: its times are not put back.
+      Hold(again.fd, false, again.dirBefore, again.dirAfter);
+    }
+    return;
+  }
+}
+
+void EditLock::Release() {
+  if (fd_ < 0) {
+    if (dirFd_ >= 0) ::close(dirFd_);
+    dirFd_ = -1;
+    return;
+  }
+  if (onLockFile_ && dirFd_ >= 0) {
+    // Removed while the lock is still held, so that a copy that opened the
+    // file meanwhile finds it has no name once it gets the lock; and before
+    // the handlers let go of it, so that a signal at any moment finds either
+    // the lock file to remove or nothing of it.
+    struct stat dir {};
+    const bool untouched =
+        made_ && ::fstat(dirFd_, &dir) == 0 && dir.st_mtim.tv_sec == dirAfter_.tv_sec &&
+        dir.st_mtim.tv_nsec == dirAfter_.tv_nsec;
+    RemoveLockFile(dirFd_, static_cast<unsigned long long>(locked_.st_dev),
+                   static_cast<unsigned long long>(locked_.st_ino));
+    DisarmSignals(dirFd_);
+    // Nothing but the lock file came and went: the directory is as it was
+    // found, and so is its modification time (where the user may set it).
+    if (untouched) (void)::utimensat(dirFd_, ".", dirBefore_, 0);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  ::close(dirFd_);
+  dirFd_ = -1;
+}
+
+EditLock::~EditLock() { Release(); }
 
 std::string EditLock::Refusal() const {
   // Named as the data files are, without the directory.

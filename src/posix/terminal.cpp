@@ -147,8 +147,16 @@ extern "C" void EndOnSignal(int sig) {
     const int i = giveBack.current.load();
     SendGiveBack(giveBack.out, giveBack.outFlags, giveBack.bytes[i], giveBack.size[i]);
     if (giveBack.tty) tcsetattr(giveBack.in, TCSANOW, &giveBack.saved);
-    // Ctrl-\ ends the program without a core dump, as it does in the key wait.
-    if (sig == SIGQUIT) _exit(128 + SIGQUIT);
+    // Ctrl-\ ends the program without a core dump, as it does in the key
+    // wait; a handler that was there before (the lock's, which removes the
+    // lock file) has its turn first.
+    if (sig == SIGQUIT) {
+      const struct sigaction& before = giveBack.previous[SIGQUIT];
+      if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+        before.sa_handler(sig);
+      }
+      _exit(128 + SIGQUIT);
+    }
   }
   // Then as the signal would have ended it (or as the handler that was there
   // before, such as a sanitizer's, deals with it). The signal is blocked in
@@ -310,7 +318,13 @@ struct Terminal::Impl {
   std::optional<int> TakeKey();
   void TakeOver();
   void AskTheTerminal(std::string begin);
+  bool Ask(std::string before);
+  bool AwaitAnswers();
+  void DrainAnswers();
+  void Foresee();
+  TerminalProfile Answered(const TerminalFacts& answers) const;
   std::string Follow();
+  void Settle();
   void Restore();
 
   void WatchSignals();
@@ -358,6 +372,27 @@ struct Terminal::Impl {
   std::string published;  // the give-back bytes the handler has
 
   std::optional<KeyDecoder> decoder;
+  // The questions on their way, until their answers have come or the wait
+  // for them has ended (answerDeadline); the rounds asked so far.
+  struct Asked {
+    TerminalQuestions questions;
+    std::size_t answers = 0;  // how many reports answer them
+  };
+  std::optional<Asked> asked;
+  std::vector<CursorReport> reports;
+  std::int64_t answerDeadline = 0;
+  int rounds = 0;
+  // The first frame as the profile the answers most likely give would send
+  // it, drawn while the answers are on their way: sent as it is where the
+  // answers give that profile and the screen has not changed meanwhile.
+  struct Foreseen {
+    ScreenWriter writer;
+    std::string bytes;
+    TextScreen::Page page;
+    int cursorRow, cursorCol;
+    CursorShape shape;
+  };
+  std::optional<Foreseen> foreseen;
   WaitClock waitClock;
   std::deque<int> keys;
   int bellsRung = 0;
@@ -428,48 +463,127 @@ void Terminal::Impl::TakeOver() {
   giveBack.inside.store(true);  // taken over from inside a key read
   AskTheTerminal(writer.Begin());
   CheckSize();
+  Foresee();
 }
 
-// The questions go out in one write and their answers are awaited until all
-// have come or answerWaitMs has passed, whichever is first: a terminal that
-// answers at once costs its answer's time only. Keys typed meanwhile are
-// decoded in their order; an answer that comes later is taken by the decoder
-// whenever it comes. Where an answer changes the charset, a second round
-// asks REP of the hatch in the new one. Only a terminal on the input can
-// answer.
+// The questions go out with the bytes that take the terminal over, in one
+// write, and their answers are awaited only when the first frame is about to
+// go (AwaitAnswers): until all have come or answerWaitMs has passed since
+// they went, whichever is first. The round trip overlaps what is left to do
+// before that frame, drawing it included (Foresee). Only a terminal on the
+// input can answer.
 void Terminal::Impl::AskTheTerminal(std::string begin) {
   if (!tty || answerWaitMs == 0) return Send(begin);
-  const std::int64_t deadline = NowMs() + answerWaitMs;
-  for (int round = 0; round < 2; ++round) {
-    const TerminalQuestions questions = QuestionsFor(facts, choices);
-    if (!questions.Any()) break;
-    // Taking the terminal over and the first questions go in one write; a
-    // change of charset goes before the hatch in that charset.
-    const std::string follow = Follow();
-    const Probe probe = ProbeFor(questions);
-    for (int row : probe.rows) decoder->AwaitReport(row);
-    Send(std::exchange(begin, "") + follow + probe.bytes);
-    std::vector<CursorReport> reports;
-    for (std::int64_t now = NowMs(); reports.size() < probe.rows.size() && now < deadline; now = NowMs()) {
-      Wait(static_cast<int>(deadline - now));
-      if (signalsReady) ReadSignals();
-      ReadInput(false);
-      for (const CursorReport& r : decoder->TakeReports()) reports.push_back(r);
-    }
-    ReadAnswers(questions, reports, facts.answers);
-    if (reports.size() < probe.rows.size()) break;  // not all answered in time: nothing more is asked
+  answerDeadline = NowMs() + answerWaitMs;
+  rounds = 0;
+  Ask(std::move(begin));
+}
+
+// Sends before, then the questions left to ask, if any (false: none), with a
+// change of charset the answers so far give before them.
+bool Terminal::Impl::Ask(std::string before) {
+  const TerminalQuestions questions = QuestionsFor(facts, choices);
+  std::string bytes = std::move(before) + Follow();
+  if (!questions.Any()) {
+    if (!bytes.empty()) Send(bytes);
+    return false;
   }
-  // begin: where nothing was asked.
-  if (const std::string rest = begin + Follow(); !rest.empty()) Send(rest);
+  const Probe probe = ProbeFor(questions);
+  for (int row : probe.rows) decoder->AwaitReport(row);
+  Send(bytes + probe.bytes);
+  asked = Asked{questions, probe.rows.size()};
+  ++rounds;
+  return true;
+}
+
+// Waits for the answers on their way, if any; keys typed meanwhile are
+// decoded in their order, an answer that comes after the wait is taken by
+// the decoder whenever it comes. Where the answers change the charset, a
+// second round asks REP of the hatch in the new one. True when the wait let
+// keys or signals in, which come before the frame.
+bool Terminal::Impl::AwaitAnswers() {
+  if (!asked) return false;
+  for (;;) {
+    for (const CursorReport& r : decoder->TakeReports()) reports.push_back(r);
+    const std::int64_t now = NowMs();
+    if (reports.size() >= asked->answers || now >= answerDeadline) break;
+    Wait(static_cast<int>(answerDeadline - now));
+    if (signalsReady) ReadSignals();
+    ReadInput(false);
+  }
+  ReadAnswers(asked->questions, reports, facts.answers);
+  const bool all = reports.size() >= asked->answers;
+  asked.reset();
+  reports.clear();
+  // Not all answered in time: nothing more is asked.
+  if (all && rounds < 2 && QuestionsFor(facts, choices).Any()) {
+    foreseen.reset();  // the change of charset goes with the questions, not with that frame
+    Ask("");
+    return AwaitAnswers();
+  }
+  // The change of profile goes with the foreseen frame, if that is still it.
+  if (!foreseen || !(foreseen->writer.Profile() == Answered(facts))) Settle();
+  return !keys.empty() || signalsReady;
+}
+
+// The program ends before its first frame: answers still on their way are
+// read, up to the end of their wait, rather than left to the shell. Nothing
+// here ends the program; an ending signal ends the wait.
+void Terminal::Impl::DrainAnswers() {
+  while (asked) {
+    for (const CursorReport& r : decoder->TakeReports()) reports.push_back(r);
+    const std::int64_t now = NowMs();
+    if (reports.size() >= asked->answers || now >= answerDeadline) break;
+    pollfd fds[2] = {{in, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(answerDeadline - now)) <= 0 || (fds[0].revents & POLLIN) == 0) break;
+    char buffer[4096];
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n <= 0) break;
+    std::vector<int> dropped;  // keys typed at a program that is ending
+    decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), waitClock.Waited(), dropped);
+  }
+  asked.reset();
+}
+
+// Draws the first frame, while the answers are on their way, in the profile
+// they give where the terminal does all it is asked.
+void Terminal::Impl::Foresee() {
+  if (!asked || tooSmall) return;
+  TerminalFacts likely = facts;
+  if (asked->questions.utf8) likely.answers.decodesUtf8 = true;
+  if (asked->questions.repeatIn) {
+    likely.answers.repeats = true;
+    likely.answers.repeatsIn = *asked->questions.repeatIn;
+  }
+  Foreseen& f = foreseen.emplace(
+      Foreseen{writer, "", screen.GetPage(0), screen.CursorRow(), screen.CursorCol(), screen.GetCursorShape()});
+  if (const TerminalProfile profile = Answered(likely); !(profile == writer.Profile())) {
+    f.bytes = f.writer.Retarget(profile);
+  }
+  f.bytes += f.writer.Update(f.page, f.cursorRow, f.cursorCol, f.shape, 0);
+}
+
+// The profile the writer takes from the facts and the answers (Follow): only
+// a change of charset, letters or REP changes it.
+TerminalProfile Terminal::Impl::Answered(const TerminalFacts& answers) const {
+  const TerminalProfile answered = ChooseProfile(answers, choices);
+  const TerminalProfile& now = writer.Profile();
+  if (answered.charset == now.charset && answered.letters == now.letters && answered.repeat == now.repeat) return now;
+  return answered;
 }
 
 // The writer takes the profile the answers so far give; the bytes that tell
 // the terminal.
 std::string Terminal::Impl::Follow() {
-  const TerminalProfile answered = ChooseProfile(facts, choices);
-  const TerminalProfile& now = writer.Profile();
-  if (answered.charset == now.charset && answered.letters == now.letters && answered.repeat == now.repeat) return "";
-  return writer.Retarget(answered);
+  const TerminalProfile answered = Answered(facts);
+  return answered == writer.Profile() ? "" : writer.Retarget(answered);
+}
+
+// The frame foreseen is given up, and the profile the answers give, left to
+// go with it, is sent on its own.
+void Terminal::Impl::Settle() {
+  foreseen.reset();
+  if (const std::string follow = Follow(); !follow.empty()) Send(follow);
 }
 
 // Stop, continue, resize and broken-pipe signals are blocked and arrive on a
@@ -568,7 +682,8 @@ void Terminal::Impl::ApplyRawMode() {
 // The terminal as it was found, whatever state it is in, without waiting for
 // it: errors are ignored.
 void Terminal::Impl::GiveBack() {
-  const std::string bytes = writer.End();
+  foreseen.reset();
+  const std::string bytes = Follow() + writer.End();
   if (writeFd >= 0) {
     SendGiveBack(writeFd, O_WRONLY | O_NONBLOCK, bytes.data(), bytes.size());
   } else {
@@ -584,6 +699,7 @@ void Terminal::Impl::Restore() {
   // From here an ending signal waits: the handler must not give the terminal
   // back a second time, half-way through this.
   giveBack.inside.store(true);
+  DrainAnswers();
   giveBack.armed = false;
   active = false;
   GiveBack();
@@ -606,6 +722,7 @@ void Terminal::Impl::Restore() {
 
 void Terminal::Impl::Reacquire() {
   if (tty) ApplyRawMode();
+  Settle();
   Send(writer.Begin());
   PublishGiveBack();
   CheckSize();
@@ -682,6 +799,7 @@ void Terminal::Impl::HandleSignals() {
 }
 
 void Terminal::Impl::CheckSize() {
+  Settle();
   winsize size{};
   if ((ioctl(out, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) && (ioctl(in, TIOCGWINSZ, &size) != 0)) {
     size = winsize{};
@@ -754,12 +872,26 @@ void Terminal::Impl::Wait(int timeoutMs) {
 }
 
 void Terminal::Impl::Present() {
+  AwaitAnswers();
   const int bells = screen.BellCount() - bellsRung;
   bellsRung = screen.BellCount();
   if (tooSmall) {
     if (bells > 0) Send("\a");
     ShowSizeMessage();
     return;
+  }
+  if (foreseen) {
+    Foreseen& f = *foreseen;
+    if (bells == 0 && f.page == screen.GetPage(0) && f.cursorRow == screen.CursorRow() &&
+        f.cursorCol == screen.CursorCol() && f.shape == screen.GetCursorShape()) {
+      writer = std::move(f.writer);
+      const std::string bytes = std::move(f.bytes);
+      foreseen.reset();
+      if (!bytes.empty()) Send(bytes);
+      PublishGiveBack();
+      return;
+    }
+    Settle();
   }
   const std::string bytes =
       writer.Update(screen.GetPage(0), screen.CursorRow(), screen.CursorCol(), screen.GetCursorShape(), bells);
@@ -769,6 +901,7 @@ void Terminal::Impl::Present() {
 
 void Terminal::Impl::ShowSizeMessage() {
   if (messageShown) return;
+  Settle();
   const std::string text = "This terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
                            "; nvman needs at least " + std::to_string(TextScreen::kCols) + " x " +
                            std::to_string(TextScreen::kRows) +
@@ -810,6 +943,8 @@ int Terminal::Impl::NextKey() {
     }
     if (const auto key = TakeKey()) return *key;
     if (signalsReady) continue;
+    // Keys typed before the answers came go before the first frame.
+    if (AwaitAnswers()) continue;
     // Nothing is waiting: now the terminal is brought up to date.
     Present();
     Wait(decoder->TimeoutMs(waitClock.Waited()));
@@ -830,6 +965,10 @@ std::optional<int> Terminal::Impl::PollNextKey() {
     }
     if (const auto key = TakeKey()) return key;
     if (!signalsReady) break;
+  }
+  // Keys typed before the answers came go before the first frame.
+  if (AwaitAnswers()) {
+    if (const auto key = TakeKey()) return key;
   }
   Present();
   return std::nullopt;

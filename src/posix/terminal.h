@@ -14,7 +14,9 @@
 //
 // Before the first frame the terminal is asked whether it repeats (REP) and
 // whether it decodes UTF-8 (platform/terminal_probe.h), where TERM and the
-// command line leave that open; keys typed meanwhile keep their order.
+// command line leave that open. The questions go out as the terminal is taken
+// over and their answers are awaited only when the first frame is about to
+// go, which is drawn meanwhile; keys typed before it keep their order.
 #pragma once
 
 #include <memory>
@@ -38,10 +40,10 @@ struct TerminalOptions {
   // REP where the terminal shows that it repeats; always (--rep); never (--no-rep).
   RepeatChoice repeat = RepeatChoice::Ask;
   // How long the first frame waits at most for the terminal's answers to the
-  // questions asked before it (platform/terminal_probe.h). A terminal that
-  // does not answer within it gets the screen without REP and in the
-  // locale's charset; an answer that comes later is read and dropped. 0:
-  // nothing is asked.
+  // questions asked before it (platform/terminal_probe.h), counted from when
+  // they go, as the terminal is taken over. A terminal that does not answer
+  // within it gets the screen without REP and in the locale's charset; an
+  // answer that comes later is read and dropped. 0: nothing is asked.
   int answerWaitMs = 300;
   // The terminal's name; by default the TERM variable.
   std::optional<std::string> term;

@@ -75,9 +75,13 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
   p.Help = options.help;
   TrapGuard traps(p);
   if (observer) observer->ProgramCreated(p);
+  // Between the start and the Save, a file error keeps the edits in a rescue
+  // file; one of the start has nothing to keep, one of the Save keeps its own.
+  bool editing = false;
   try {
     const std::optional<ControlFileOrigin> asRead = StartUp(p, commandLine);
     if (!asRead) return {1, "\a\a\a" + MissingBbsConfigLine() + "\n", "", ""};
+    editing = true;
     if (options.monochrome) p.MonoMode = 1;
     StartMainScreen(p);
     Transfer t{ScreenId::MainMenu};
@@ -87,11 +91,12 @@ ProgramResult RunProgram(std::string_view commandLine, TextScreen& screen, Keybo
     }
     // What the Save left out and how it went, for standard error.
     std::string report;
+    editing = false;
     if (t.to == ScreenId::SaveAndEnd) report = SaveSettings(p.files, p.Settings, *asRead);
     EndProgram(p);
     return {0, "", "", report};
   } catch (const FileError& e) {
-    return {1, "", e.what(), ""};
+    return {1, "", e.what() + (editing ? KeepSettingsForRescue(p.files, p.Settings) : std::string()), ""};
   } catch (const std::bad_alloc& e) {
     return {1, "", ErrorText(e), ""};
   }

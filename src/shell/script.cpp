@@ -372,6 +372,8 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
       }
       const SessionFiles loaded = LoadSessionFiles(files);
       if (!loaded.hasBbsConfig) return Missing(err, directory);
+      // What is listed comes from a file a write in place may have left torn.
+      err << InterruptedSaveRefusal(files);
       // The NODE line's addresses as a Save would write them now.
       NodeAddresses addresses;
       if (!wanted || wanted->kind == ScriptKind::Node) ReadBbsConfig(files, addresses);

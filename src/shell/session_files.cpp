@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/control_file.h"
 #include "config/save_report.h"
 #include "platform/file_probe.h"
 #include "platform/file_system.h"
@@ -72,6 +73,29 @@ std::string InterruptedSaveRefusal(FileSystem& files) {
            " tells of the interrupted save until a Save replaces the file)\n";
   }
   return out;
+}
+
+std::string KeepSettingsForRescue(FileSystem& files, SettingsRecord& settings) {
+  const std::string name = files.NameOnDisk(kControlFileName);
+  std::string text, node;
+  try {
+    text = ControlFileBytes(files, settings);
+  } catch (const FileError&) {
+    const bool fromBbs = settings.AddressTable.fromFile;
+    if (fromBbs) settings.NodeLine.Assign(BuildNodeLine(settings.AddressTable));
+    node = ", with the NODE line of " + (fromBbs ? std::string("QUICKCFG.DAT as nvman last read it")
+                                                 : name + " as nvman read it");
+    text = FormatControlFile(settings);
+  }
+  try {
+    const std::string path = files.KeepRescueCopy(kControlFileName, text);
+    if (path.empty()) return {};
+    return "; nothing was saved: the settings as edited are in " + path + ", as a Save would have written " +
+           name + node;
+  } catch (const FileError& r) {
+    return "; nothing was saved, and the settings as edited could not be kept in " + r.File() + " either (" +
+           r.Reason() + ")";
+  }
 }
 
 }  // namespace nv

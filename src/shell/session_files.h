@@ -71,4 +71,11 @@ std::string LookedForBbsConfigLine(const std::filesystem::path& directory);
 // the command line says to go on.
 std::string InterruptedSaveRefusal(FileSystem& files);
 
+// For a session that a file error ends before its Save: keeps the control
+// file a Save would have written from settings in a rescue file, and says so
+// for the message ("; nothing was saved: the settings as edited are in PATH
+// ..."), or that it could not; empty where files keep no rescue file. Where
+// QUICKCFG.DAT cannot be read now, the NODE line is the one last read.
+std::string KeepSettingsForRescue(FileSystem& files, SettingsRecord& settings);
+
 }  // namespace nv

@@ -174,6 +174,7 @@ TEST(SaveReportTest, AnOutsideChangeDuringTheSessionIsToldAndKeptInTheBackup) {
     const char* before;  // the file at start; nullptr: none
     const char* outside; // what someone else leaves there meanwhile; nullptr: removes it
     std::string report;
+    const char* startName = "norva.ctl";  // the file's name at start
   };
   const std::vector<Case> cases = {
       {"changed", "LOGPATH C:\\MINE\r\n", "LOGPATH C:\\THEIRS\r\nUSELOG\r\n",
@@ -189,12 +190,20 @@ TEST(SaveReportTest, AnOutsideChangeDuringTheSessionIsToldAndKeptInTheBackup) {
       {"made", nullptr, "LOGPATH C:\\THEIRS\r\n",
        "nvman: norva.ctl had been made by someone else since nvman started; that version is kept in "
        "norva.ctl.bak\n"},
+#ifndef _WIN32
+      // Told by the names the files have: norva.ctl was never read. (A
+      // Windows folder holds no two names that differ in letter case only.)
+      {"made under another spelling", "LOGPATH C:\\MINE\r\n", "LOGPATH C:\\THEIRS\r\n",
+       "nvman: norva.ctl had been made by someone else beside NORVA.CTL, which nvman read; norva.ctl was saved, "
+       "its version is kept in norva.ctl.bak, and NORVA.CTL was left as it was\n",
+       "NORVA.CTL"},
+#endif
   };
   for (const Case& c : cases) {
     test::ProgramHarness h;
     h.GiveQuickCfg({{2, 280, 1, 0}});
     h.dir.Write("NVM.CFG", " 1 \r\n");
-    if (c.before) h.dir.Write("norva.ctl", c.before);
+    if (c.before) h.dir.Write(c.startName, c.before);
     test::HookedKeyboard keys;
     keys.Add({'E', key::Enter});
     keys.Before(1, [&h, &c] {
@@ -210,6 +219,9 @@ TEST(SaveReportTest, AnOutsideChangeDuringTheSessionIsToldAndKeptInTheBackup) {
     EXPECT_EQ(r.reportText, c.report) << c.what;
     if (c.outside) {
       EXPECT_EQ(h.dir.Read("norva.ctl.bak"), c.outside) << c.what;
+    }
+    if (std::string(c.startName) != "norva.ctl") {
+      EXPECT_EQ(h.dir.Read(c.startName), c.before) << c.what;
     }
     // The session's own settings are what was saved.
     EXPECT_NE(h.dir.Read("norva.ctl").find(c.before && std::string(c.before).find("MINE") != std::string::npos

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "shell/command_line.h"
+#include "support/directory_picture.h"
+#include "support/emulation.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 #include "support/terminal_process.h"
@@ -158,9 +161,10 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
       {{"-d"}, "nvman: option '-d' needs a directory" + hint, 2},
       {{"--dir"}, "nvman: option '--dir' needs a directory" + hint, 2},
       {{"--version=2"}, "nvman: option '--version' takes no value" + hint, 2},
-      {{"-d", "no such folder"}, "nvman: cannot work in 'no such folder': No such file or directory\n", 2},
-      {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in 'QUICKCFG.DAT': it is not a directory\n", 2},
-      {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in 'no\\x1B[2Jsuch': No such file or directory\n", 2},
+      // The directory by its full path (@ stands for the current one's).
+      {{"-d", "no such folder"}, "nvman: cannot work in '@/no such folder': No such file or directory\n", 2},
+      {{"--dir", "QUICKCFG.DAT"}, "nvman: cannot work in '@/QUICKCFG.DAT': it is not a directory\n", 2},
+      {{"-d", "no\x1b[2Jsuch"}, "nvman: cannot work in '@/no\\x1B[2Jsuch': No such file or directory\n", 2},
       {{"--print", "--bogus"}, "nvman: unknown option '--bogus'" + hint, 2},
       {{"--charset=latin1"}, "nvman: option '--charset' takes utf8, cp437, vt100 or ascii, not 'latin1'" + hint, 2},
       {{"--charset"}, "nvman: option '--charset' needs a value: utf8, cp437, vt100 or ascii" + hint, 2},
@@ -173,7 +177,11 @@ TEST(NvmanProcessTest, UsageErrorsEndWithStatusTwoAndLeaveTheTerminalAlone) {
     const std::vector<std::string> before = dir.List();
     TerminalProcess p(In(dir, c.args));
     EXPECT_EQ(test::ExitCode(p.Wait()), c.status);
-    EXPECT_EQ(p.Err(), c.err);
+    std::string err = c.err;
+    if (const std::size_t at = err.find('@'); at != std::string::npos) {
+      err.replace(at, 1, fs::canonical(dir.Path()).string());
+    }
+    EXPECT_EQ(p.Err(), err);
     EXPECT_EQ(p.TerminalBytes(), "");
     EXPECT_EQ(dir.List(), before);
   }
@@ -288,6 +296,14 @@ TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
     EXPECT_EQ(p.Out(), "");
     EXPECT_EQ(p.TerminalBytes(), "");
   }
+  // Started in the directory itself: named by its full path all the same.
+  {
+    TerminalProcess::Options here = as({});
+    here.directory = data;
+    TerminalProcess p(here);
+    EXPECT_EQ(test::ExitCode(p.Wait()), 1);
+    EXPECT_EQ(p.Err(), refusal);
+  }
   // Readable, but not writable: the dry run and the session both work.
   fs::permissions(data, fs::perms(0555));
   TerminalProcess print(as({"--print", "--dir", data.string()}));
@@ -299,6 +315,79 @@ TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
   TerminalProcess p(session);
   EXPECT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
   p.Kill(SIGTERM);
+}
+
+// Only "no such file" means that the control file is missing. Any other
+// failure to look at it (a loop of links, a chain longer than the system
+// follows, a link into a directory the user may not search) is an error that
+// names the file, in every mode: nothing is printed as if there were no file,
+// no session starts blank, nothing is saved.
+TEST(NvmanProcessTest, AFailureToLookAtTheControlFileIsNeverTakenForItsAbsence) {
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool root = ::geteuid() == 0;
+  struct Failure {
+    const char* what;
+    std::function<void(const fs::path& data)> make;
+    std::string error;
+    bool asNobody;  // root searches every directory
+  };
+  const std::vector<Failure> failures = {
+      {"a loop of links",
+       [](const fs::path& d) {
+         fs::create_symlink("other", d / "norva.ctl");
+         fs::create_symlink("norva.ctl", d / "other");
+       },
+       "Too many levels of symbolic links", false},
+      {"41 links in a row",
+       [](const fs::path& d) {
+         std::ofstream(d / "end") << "LOGPATH C:\\LOG\r\n";
+         fs::create_symlink("end", d / "link40");
+         for (int i = 40; i > 1; --i) fs::create_symlink("link" + std::to_string(i), d / ("link" + std::to_string(i - 1)));
+         fs::create_symlink("link1", d / "norva.ctl");
+       },
+       "Too many levels of symbolic links", false},
+      {"a link into a directory that may not be searched",
+       [](const fs::path& d) {
+         fs::create_directory(d / "shut");
+         std::ofstream(d / "shut" / "norva.ctl") << "LOGPATH C:\\LOG\r\n";
+         fs::permissions(d / "shut", fs::perms(0600));
+         fs::create_symlink("shut/norva.ctl", d / "norva.ctl");
+       },
+       "Permission denied", true},
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--print"}, {"--list"}, {"--get", "LogPath"}, {"--check"}, {"--set", "LogPath=D:\\LOG"}};
+  for (const Failure& f : failures) {
+    if (f.asNobody && root && !nobody) continue;
+    for (const std::vector<std::string>& mode : modes) {
+      SCOPED_TRACE(CaseName(f.what, {}, mode));
+      test::ScratchDir dir;
+      fs::permissions(dir.Path(), fs::perms(0777));
+      dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}}));
+      dir.Write("NVM.CFG", " 1 \r\n");
+      fs::permissions(dir.Path() / "NVM.CFG", fs::perms(0666));
+      f.make(dir.Path());
+      // The user's own directory, whose time the user may put back.
+      if (f.asNobody && root) {
+        ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      }
+      const test::DirectoryPicture before = test::PictureOf(dir.Path());
+      TerminalProcess::Options o = In(dir, mode);
+      if (f.asNobody && root) {
+        o.program = "/usr/bin/setpriv";
+        o.args = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                  "--clear-groups", BuiltNvman().string()};
+        o.args.insert(o.args.end(), mode.begin(), mode.end());
+      }
+      if (!mode.empty()) o.out = Stream::Pipe;
+      TerminalProcess p(o);
+      EXPECT_EQ(test::ExitCode(p.Wait()), 1) << p.Out();
+      EXPECT_NE(p.Err().find("norva.ctl: could not be looked at (" + f.error + ")"), std::string::npos) << p.Err();
+      EXPECT_EQ(p.Out().find("there is no"), std::string::npos) << p.Out();
+      EXPECT_FALSE(ShowsMainScreen(p.Screen())) << "a session started";
+      EXPECT_EQ(test::Differences(before, test::PictureOf(dir.Path())), "");
+    }
+  }
 }
 
 // Without a terminal on standard input and output the program says so and
@@ -407,9 +496,83 @@ TEST(NvmanProcessTest, AClosedStandardErrorTakesNoFile) {
   p.Type("E");
   p.Type("\r");
   EXPECT_EQ(test::ExitCode(p.Wait()), 0);
-  EXPECT_EQ(dir.Read("nvman.lock"), "");
+  EXPECT_FALSE(dir.Has("nvman.lock"));
   EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH C:\\LOG\r\n"), std::string::npos);
   EXPECT_EQ(dir.Read("norva.ctl.bak"), "; the sysop's own\r\nLOGPATH C:\\LOG\r\n");
+}
+
+// A session leaves the data directory as it found it, whichever way it ends:
+// names, bytes, modes, owners and times, its own included. A Save changes the
+// control file and makes its backup, and nothing else. A lock file left by a
+// copy that was killed is taken over without a word and is gone at the end.
+TEST(NvmanProcessTest, EveryWayOutLeavesTheDirectoryAsFound) {
+  struct Case {
+    const char* name;
+    bool leftOver;       // a killed copy's lock file is there at the start
+    std::string keys;    // typed at the main screen; empty: ended by the signal
+    int signal;
+    int status;
+    std::set<std::string> changed;
+  };
+  const std::set<std::string> saved = {"norva.ctl", "norva.ctl.bak"};
+  const std::vector<Case> cases = {
+      {"Quit", false, "E\x1b[B\r", 0, 0, {}},
+      {"Save", false, "E\r", 0, 0, saved},
+      {"SIGTERM", false, "", SIGTERM, 128 + SIGTERM, {}},
+      {"SIGHUP", false, "", SIGHUP, 128 + SIGHUP, {}},
+      {"SIGINT", false, "", SIGINT, 128 + SIGINT, {}},
+      {"Quit after a killed copy", true, "E\x1b[B\r", 0, 0, {"nvman.lock"}},
+      {"Save after a killed copy", true, "E\r", 0, 0, {"nvman.lock", "norva.ctl", "norva.ctl.bak"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    dir.Write("FILES.BBS", "the board's own file\r\n");
+    fs::permissions(dir.Path() / "norva.ctl", fs::perms(0640));
+    fs::permissions(dir.Path() / "FILES.BBS", fs::perms(0600));
+    fs::create_symlink("FILES.BBS", dir.Path() / "files.lnk");
+    if (c.leftOver) {
+      dir.Write("nvman.lock", "");
+      fs::permissions(dir.Path() / "nvman.lock", fs::perms(0600));
+    }
+    const test::DirectoryPicture before = test::PictureOf(dir.Path());
+    TerminalProcess p(In(dir, {}));
+    ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+    EXPECT_TRUE(dir.Has("nvman.lock")) << "no lock while the session runs";
+    int status = 0;
+    if (c.keys.empty()) {
+      status = p.Kill(c.signal);
+    } else {
+      p.Type(c.keys);
+      status = p.Wait();
+    }
+    EXPECT_EQ(test::ExitCode(status), c.status) << p.Err();
+    EXPECT_FALSE(dir.Has("nvman.lock"));
+    EXPECT_EQ(test::Differences(before, test::PictureOf(dir.Path()), c.changed), "");
+    if (c.changed.count("norva.ctl")) {
+      EXPECT_TRUE(dir.Has("norva.ctl.bak"));
+      EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH C:\\LOG\r\n"), std::string::npos);
+    }
+  }
+}
+
+// A copy killed in its Save leaves its lock file and the temporary files of
+// the save: the next copy takes the lock file over and removes those files
+// at once, even if it only quits.
+TEST(NvmanProcessTest, TheNextCopyRemovesWhatAKilledSaveLeft) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  const test::DirectoryPicture found = test::PictureOf(dir.Path());
+  dir.Write("nvman.lock", "");
+  for (const char* left : {".norva.ctl.nvman-AbC123", ".norva.ctl.bak.nvman-XyZ789"}) dir.Write(left, "half");
+  TerminalProcess p(In(dir, {}));
+  ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
+  p.Type("E\x1b[B\r");
+  EXPECT_EQ(test::ExitCode(p.Wait()), 0) << p.Err();
+  EXPECT_EQ(p.Err(), "");
+  const test::DirectoryPicture after = test::PictureOf(dir.Path());
+  EXPECT_EQ(test::Differences(found, after, {"."}), "") << "what the killed copy left is gone";
 }
 
 // Monochrome from -m, --mono and the DOS argument M: the highlighted menu-bar
@@ -534,7 +697,7 @@ TEST(NvmanProcessTest, CharsetOptionsChooseTheBytesSent) {
 TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProgram) {
   test::ScratchDir prefix;
   fs::create_directories(prefix.Path() / "bin");
-  fs::copy_file(BuiltNvman(), prefix.Path() / "bin" / "nvman");
+  fs::copy_file(test::TargetBinary("nvman"), prefix.Path() / "bin" / "nvman");
   const fs::path shelf = prefix.Path() / "share" / "nvman";
   test::ScratchDir built;
   fs::copy_file(fs::path(NVMAN_HELP_FILE), built.Path() / "nv_man.hlp");
@@ -559,13 +722,13 @@ TEST(NvmanProcessTest, HelpPagesComeFromTheDataDirectoryTheInstallationOrTheProg
     test::ScratchDir dir;
     GiveDataFiles(dir);
     if (c.own) dir.Write("nv_man.hlp", test::HelpFileBytes({{1, {ownLine}}}));
-    // The lock file is the one file a session adds.
-    std::vector<std::string> after = dir.List();
-    after.push_back("nvman.lock");
-    std::sort(after.begin(), after.end());
+    // A session adds no file, its lock file included.
+    const std::vector<std::string> after = dir.List();
 
     TerminalProcess::Options o = In(dir, {});
-    o.program = prefix.Path() / "bin" / "nvman";
+    std::vector<std::string> command = test::TargetCommand(prefix.Path() / "bin" / "nvman");
+    o.program = command.front();
+    o.args.insert(o.args.begin(), command.begin() + 1, command.end());
     TerminalProcess p(o);
     ASSERT_TRUE(p.WaitFor(ShowsMainScreen)) << p.Err();
     p.Type("N");

@@ -6,11 +6,14 @@
 # Usage: tests/e2e/run.sh [--lang LOCALE] [path to nvman]   (default: build/nvman)
 # ctest runs it on the build's nvman (so tools/test.sh does), once as it is
 # and once with --lang C, and tools/package.sh on the nvman of the Debian
-# package. --lang runs the program under that locale in a UTF-8 tmux, as
-# LANG=C over SSH into a UTF-8 terminal, with --charset=vt100 (tmux answers
-# that it decodes UTF-8, which would get UTF-8 otherwise: a journey checks
-# that): the lines come through the VT100 line-drawing set (tmux shows ─ for
-# the double line, ▒ for the hatching) and the letters as ASCII. Prints a line per check
+# package. A cross build's ctest runs it on a script that starts nvman
+# through qemu-user and sets NVMAN_E2E_EMULATED=1: the checks qemu cannot
+# host are skipped then, each with its reason. --lang runs the program under
+# that locale in a UTF-8 tmux, as LANG=C over SSH into a UTF-8 terminal, with
+# --charset=vt100 (tmux answers that it decodes UTF-8, which would get UTF-8
+# otherwise: a journey checks that): the lines come through the VT100
+# line-drawing set (tmux shows ─ for the double line, ▒ for the hatching) and
+# the letters as ASCII. Prints a line per check
 # and a closing "N passed, N failed" line; the exit status is not 0 when a
 # check failed. A journey that does not find a screen it expects fails there,
 # showing the screen it found.
@@ -44,6 +47,13 @@ fail() {
   [ $# -lt 2 ] || printf '%s\n' "$2" | sed 's/^/          /'
 }
 begin() { journey=$1; echo "$journey"; }
+skipped=0
+# emulated REASON: true (and the journey's check is told as skipped) under qemu-user.
+emulated() {
+  [ "${NVMAN_E2E_EMULATED:-0}" = 1 ] || return 1
+  skipped=$((skipped + 1))
+  echo "  skip  $journey: under qemu-user $1"
+}
 
 # check DESCRIPTION GOT WANT
 check() {
@@ -281,6 +291,9 @@ nvman_pid() {
 }
 
 snapshot() { (cd "$dir" && for f in *; do cksum "$f"; done); }
+# The directory as the program found it, taken while it runs: all but the
+# lock file it holds, which goes when it ends.
+as_found() { snapshot | grep -v ' nvman\.lock$'; }
 
 # Once the program has ended: the terminal is as it was before it started.
 check_given_back() {
@@ -483,8 +496,9 @@ wait_until 5 '[ -s "$dir/.second.status" ]'
 second=$(cat "$dir/.second.err")
 status=$(cat "$dir/.second.status" 2>/dev/null)
 check "a second copy in the same directory ends with status 1" "$status" "1"
-check_match "it names the copy that holds the directory" "$second" \
-  "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
+emulated "the process that holds the directory is qemu's, under qemu's name" ||
+  check_match "it names the copy that holds the directory" "$second" \
+    "nvman: the control file of this directory is already being edited by process $(nvman_pid) (nvman); *"
 keys E
 keys Down
 keys Enter
@@ -497,7 +511,7 @@ fi
 begin "quit"
 start quit
 wait_until 5 'row_is 1 "$menu_bar"'
-original=$(snapshot)
+original=$(as_found)
 keys E
 if [ "$(cells_text 3 60 65)|$(cells_text 4 60 65)" != " Save | Quit " ]; then
   fail "the Save/Quit list is not there" "$(screen_text)"
@@ -726,12 +740,18 @@ else
 fi
 
 # ---------------------------------------------------------------------------
-for sig in HUP TERM INT USR1 ALRM RTMIN; do
+signals=(HUP TERM INT USR1 ALRM RTMIN)
+if [ "${NVMAN_E2E_EMULATED:-0}" = 1 ]; then
+  begin "SIGRTMIN"
+  emulated "a SIGRTMIN sent from outside reaches the program as another signal"
+  signals=(HUP TERM INT USR1 ALRM)
+fi
+for sig in "${signals[@]}"; do
   begin "SIG$sig"
   start "sig-$sig"
   wait_until 5 'row_is 1 "$menu_bar"'
   keys N
-  original=$(snapshot)
+  original=$(as_found)
   pid=$(nvman_pid)
   t0=$(now_ms)
   if [ $sig = INT ]; then keys C-c; else kill -$sig "$pid"; fi
@@ -750,7 +770,7 @@ begin "hang-up"
 start hangup
 wait_until 5 'row_is 1 "$menu_bar"'
 keys N
-original=$(snapshot)
+original=$(as_found)
 pid=$(nvman_pid)
 tm kill-session -t "$session"
 if wait_until 5 'test ! -e "/proc/$pid"'; then
@@ -817,5 +837,5 @@ else
 fi
 
 echo
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed$([ $skipped = 0 ] || echo ", $skipped skipped under qemu-user")"
 [ $failed -eq 0 ]

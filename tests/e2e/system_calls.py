@@ -96,15 +96,22 @@ def check(what, ok, detail):
         failures.append(what)
 
 
+# The signals that end the program: the lock's handler (which removes the
+# lock file) is set first, then the terminal's, which hands the signal on to it.
+ENDING = {"SIGHUP", "SIGINT", "SIGQUIT", "SIGTERM", "SIGPIPE", "SIGALRM", "SIGUSR1", "SIGUSR2", "SIGXCPU",
+          "SIGVTALRM", "SIGPROF"}
+
+
 def signal_handlers(lines):
     """Each signal's action set at most once (SIGXFSZ: by main and by the
-    terminal, to be ignored), looked at without setting only for SIGTSTP,
-    never put back to the default."""
+    terminal, to be ignored; an ending signal: by the lock and by the
+    terminal), looked at without setting only for SIGTSTP, never put back to
+    the default."""
     per_signal = {}
     for line in calls(lines, "rt_sigaction"):
         sig = line[len("rt_sigaction("):].split(",")[0]
         per_signal.setdefault(sig, []).append(line)
-    twice = {s: len(v) for s, v in per_signal.items() if len(v) > (2 if s == "SIGXFSZ" else 1)}
+    twice = {s: len(v) for s, v in per_signal.items() if len(v) > (2 if s == "SIGXFSZ" or s in ENDING else 1)}
     check("no signal's action is set or asked for twice", not twice, str(twice))
     queried = [s for s, v in per_signal.items() for line in v if ", NULL, {" in line and s != "SIGTSTP"]
     check("no action is asked for without being set (but SIGTSTP's)", not queried, str(queried))

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,10 +150,10 @@ TEST(EditLockTest, AReaderOfTheDirectoryCannotKeepTheSysopOut) {
   fs::permissions(dir.Path(), fs::perms(0755));
   const bool root = ::geteuid() == 0;
   for (const bool lockFileThere : {false, true}) {
-    SCOPED_TRACE(lockFileThere ? "the lock file made by an earlier start" : "no lock file yet");
+    SCOPED_TRACE(lockFileThere ? "the lock file left by a copy that was killed" : "no lock file yet");
     if (lockFileThere) {
-      ASSERT_TRUE(EditLock(dir.Path(), "norva.ctl").Held());
-      ASSERT_TRUE(dir.Has("nvman.lock"));
+      dir.Write("nvman.lock", "");
+      fs::permissions(dir.Path() / "nvman.lock", fs::perms(0600));
     }
     OtherProcess reader([&] {
       if (root && !BecomeNobody()) return 'u';
@@ -239,11 +240,12 @@ TEST(EditLockTest, InADirectoryTheUserMayNotWriteTheControlFileIsLockedInstead) 
     EXPECT_FALSE(dir.Has("nvman.lock"));
     OtherProcess second(asNobody);
     EXPECT_EQ(second.Result(), 'o');
-    // Root makes the lock file, and finds the first copy all the same.
+    // Root makes the lock file, finds the first copy all the same, and
+    // leaves no lock file behind.
     const EditLock root(dir.Path(), "norva.ctl");
     EXPECT_EQ(root.GetState(), EditLock::State::HeldByOther);
     EXPECT_EQ(root.Holder(), first.Pid());
-    EXPECT_TRUE(dir.Has("nvman.lock"));
+    EXPECT_FALSE(dir.Has("nvman.lock"));
   }
   // With nobody else at work, a session of the user runs there.
   test::TerminalProcess::Options o = Nvman(dir);
@@ -293,7 +295,8 @@ TEST(EditLockTest, TheLockFileIsMadeForTheControlFilesWritersOnly) {
       fs::permissions(dir.Path() / "nvman.lock", fs::perms(c.lockFileMode));
     }
     fs::permissions(dir.Path(), fs::perms(c.directoryMode));
-    EXPECT_TRUE(EditLock(dir.Path(), "norva.ctl").Held());
+    const EditLock lock(dir.Path(), "norva.ctl");
+    EXPECT_TRUE(lock.Held());
     struct stat st {};
     ASSERT_EQ(::lstat((dir.Path() / "nvman.lock").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -363,6 +366,119 @@ TEST(EditLockTest, SomethingElsePlantedUnderTheLockFilesNameStopsTheStartUnlessT
       EXPECT_EQ(elsewhere.Read("victim"), "theirs");
     }
   }
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// The lock file lives only while a copy holds it: made at the start, gone at
+// the end; one left by a copy that was killed is taken over and removed too.
+TEST(EditLockTest, TheLockFileLivesOnlyWhileTheLockIsHeld) {
+  for (const bool leftOver : {false, true}) {
+    SCOPED_TRACE(leftOver ? "left by a killed copy" : "none before");
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    if (leftOver) dir.Write("nvman.lock", "");
+    {
+      const EditLock lock(dir.Path(), "norva.ctl");
+      ASSERT_TRUE(lock.Held()) << lock.Refusal();
+      EXPECT_TRUE(dir.Has("nvman.lock"));
+      EXPECT_FALSE(EditLock(dir.Path(), "norva.ctl").Held());
+    }
+    EXPECT_FALSE(dir.Has("nvman.lock"));
+  }
+}
+
+// An ending signal removes the lock file before it ends the process as it
+// would have; SIGKILL, which nothing can catch, leaves it for the next copy.
+TEST(EditLockTest, AnEndingSignalRemovesTheLockFile) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    int status = 0;
+    {
+      OtherProcess holder([&] { return Held(new EditLock(dir.Path(), "norva.ctl")); });
+      ASSERT_EQ(holder.Result(), 'y');
+      ASSERT_TRUE(dir.Has("nvman.lock"));
+      ::kill(holder.Pid(), sig);
+      ASSERT_EQ(::waitpid(holder.Pid(), &status, 0), holder.Pid());
+    }
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(dir.Has("nvman.lock"), sig == SIGKILL);
+  }
+}
+
+// A lock file removed by hand while a copy holds it lets a second copy in;
+// the first makes it anew before it saves where nobody came in meanwhile, and
+// never removes a lock file another copy holds.
+TEST(EditLockTest, ALockFileRemovedByHandIsMadeAnewBeforeTheSave) {
+  for (const bool secondCameIn : {false, true}) {
+    SCOPED_TRACE(secondCameIn ? "a second copy came in" : "nobody came in");
+    test::ScratchDir dir;
+    GiveDataFiles(dir);
+    EditLock first(dir.Path(), "norva.ctl");
+    ASSERT_TRUE(first.Held());
+    fs::remove(dir.Path() / "nvman.lock");
+    std::optional<OtherProcess> second;
+    if (secondCameIn) {
+      second.emplace([&] { return Held(new EditLock(dir.Path(), "norva.ctl")); });
+      ASSERT_EQ(second->Result(), 'y');
+    }
+    first.Renew();
+    ASSERT_TRUE(dir.Has("nvman.lock"));
+    const EditLock third(dir.Path(), "norva.ctl");
+    EXPECT_EQ(third.GetState(), EditLock::State::HeldByOther);
+    EXPECT_EQ(third.Holder(), secondCameIn ? second->Pid() : ::getpid());
+    first.Release();
+    EXPECT_EQ(dir.Has("nvman.lock"), secondCameIn) << "the second copy's lock file was removed";
+  }
+}
+
+}  // namespace
+}  // namespace nv
+
+namespace nv {
+namespace {
+
+// Copies that start and end at the same moment, over and over: one that
+// ends removes its lock file while another has it open but not yet locked.
+// That one must notice that it locked a file of no name and try again, or a
+// third, making the lock file anew, would work beside it. Never two at once.
+TEST(EditLockTest, CopiesStartingAndEndingTogetherAreNeverTwoAtOnce) {
+  test::ScratchDir dir;
+  GiveDataFiles(dir);
+  const std::string inside = (dir.Path() / "inside").string();
+  constexpr int kCopies = 4, kRounds = 2000;
+  std::vector<pid_t> copies;
+  for (int c = 0; c < kCopies; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int r = 0; r < kRounds; ++r) {
+        const EditLock lock(dir.Path(), "norva.ctl");
+        if (!lock.Held()) continue;
+        // Only the holder of the lock may be here.
+        const int mark = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (mark < 0) ::_exit(3);
+        ::close(mark);
+        ::unlink(inside.c_str());
+      }
+      ::_exit(0);
+    }
+    copies.push_back(pid);
+  }
+  for (const pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "3: two copies held the lock at once (status " << status << ")";
+  }
+  EXPECT_FALSE(dir.Has("nvman.lock"));
 }
 
 }  // namespace

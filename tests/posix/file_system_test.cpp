@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "support/faulty_files.h"
@@ -195,6 +197,51 @@ TEST(SaveKeepingBackupTest, TheStampOfTheReplacedFileTellsAnOutsideChange) {
   const SaveOutcome out = fs.SaveKeepingBackup("norva.ctl", "saved\r\n");
   EXPECT_NE(out.replaced, read);
   EXPECT_EQ(dir.Read("norva.ctl.bak"), "changed outside\r\n");
+}
+
+// Sizes and dates past what 32 bits hold (a 32-bit build's off_t and time_t
+// unless they are made 64-bit): a file dated after January 2038 is read and
+// stamped with its date, one over 2 GiB (sparse here) is refused with its size.
+TEST(DirectoryFileSystemTest, DatesAfter2038AndSizesOver2GiBAreToldAsTheyAre) {
+  struct Case {
+    const char* what;
+    std::int64_t size;
+    std::int64_t modifiedSeconds;  // since the epoch
+  };
+  const Case cases[] = {
+      {"dated 2040-01-01", 8, 2208988800},
+      {"dated 2106-02-08, past 32 unsigned bits too", 8, 4294967296 + 86400},
+      {"3 GiB", std::int64_t{3} << 30, 1700000000},
+      {"4 GiB and a byte, dated 2040", (std::int64_t{4} << 30) + 1, 2208988800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    dir.Write("norva.ctl", "; line\r\n");
+    const std::string path = (dir.Path() / "norva.ctl").string();
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0) << std::strerror(errno);
+    const timespec times[2] = {{static_cast<time_t>(c.modifiedSeconds), 500},
+                               {static_cast<time_t>(c.modifiedSeconds), 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+    DirectoryFileSystem fs(dir.Path());
+    const FileStamp stamp = fs.StampOf("norva.ctl");
+    EXPECT_TRUE(stamp.present);
+    EXPECT_EQ(stamp.size, static_cast<std::uint64_t>(c.size));
+    EXPECT_EQ(stamp.modifiedNs, c.modifiedSeconds * 1000000000 + 500);
+    if (static_cast<std::uint64_t>(c.size) <= kMaxFileSize) {
+      FileStamp read;
+      EXPECT_EQ(fs.ReadFileAndStamp("norva.ctl", read), "; line\r\n");
+      EXPECT_EQ(read, stamp);
+    } else {
+      try {
+        fs.ReadFile("norva.ctl");
+        ADD_FAILURE() << "read";
+      } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "norva.ctl: could not be read (it is " + std::to_string(c.size) +
+                                             " bytes; the limit is " + std::to_string(kMaxFileSize) + ")");
+      }
+    }
+  }
 }
 
 TEST(ReplaceFileTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave) {

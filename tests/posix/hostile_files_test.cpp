@@ -106,12 +106,19 @@ const std::vector<DataFile> kDataFiles = {
     {"nv_man.hlp", test::KeysToSetting("Node", {key::Esc, key::Esc, 'E', key::Down, key::Enter}), false, false},  // the Node screen's help
 };
 
-// The message of a data file that could not be read: the reason alone, or at
-// Save the reason and where the session's text was kept.
+// The message of a data file that could not be read: the reason alone at
+// start, where nothing was edited yet; while the session runs the reason and
+// where the settings as edited were kept; at Save the reason and where the
+// text to be saved was kept.
 void ExpectReadError(const ProgramResult& r, const DataFile& f, const std::string& reason, const std::string& what) {
   const std::string told = std::string(f.name) + ": " + reason;
-  if (!f.atSave) {
+  if (f.atStart) {
     EXPECT_EQ(r.errorText, told) << what;
+    return;
+  }
+  if (!f.atSave) {
+    EXPECT_EQ(r.errorText.rfind(told + "; nothing was saved: the settings as edited are in ", 0), 0u)
+        << what << ": " << r.errorText;
     return;
   }
   EXPECT_EQ(r.errorText.rfind(told + "; norva.ctl was not saved; the text that was to be saved is in ", 0), 0u)

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "support/emulation.h"
 #include "support/pty.h"
 
 namespace nv {
@@ -200,9 +201,12 @@ void Check(Moment moment, int sig, bool lines = false) {
 }
 
 // The signals that end a program by default, but for the faults below.
+// Under qemu-user SIGRTMAX is left out: qemu keeps the last real-time
+// signals of the host for itself and cannot deliver it to the program.
 std::vector<int> EndingSignals() {
   std::vector<int> v = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                        SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGRTMIN, SIGRTMAX};
+                        SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGRTMIN};
+  if (!test::kUnderEmulation) v.push_back(SIGRTMAX);
   return v;
 }
 

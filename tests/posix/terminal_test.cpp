@@ -511,5 +511,64 @@ TEST(TerminalTest, TheTerminalIsAskedBeforeTheFirstFrame) {
   }
 }
 
+// Keys typed before the program takes the terminal over, on a line that
+// echoes them and passes them on one at a time.
+void TypeAhead(Pty& pty, const std::string& keys) {
+  termios modes = pty.Modes();
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  tcsetattr(pty.Slave(), TCSANOW, &modes);
+  pty.Type(keys);
+}
+
+// The first frame is drawn while the answers are on their way; a key typed
+// before it that changes the screen is in it all the same, and keys keep
+// their order.
+TEST(TerminalTest, KeysTypedBeforeTheFirstFrameAreInIt) {
+  Pty pty;
+  TextScreen screen;
+  FillRuns(screen);
+  TerminalOptions options = On(pty);
+  options.answerWaitMs = 300;
+  AnsweringTerminal far(pty, Charset::Utf8, true, AnsweringTerminal::Answers::AtOnce);
+  TypeAhead(pty, "ab");  // waiting before the questions go
+  Terminal terminal(screen, options);
+  Keyboard& keyboard = terminal.GetKeyboard();
+  EXPECT_EQ(keyboard.PollKey(), 'a');
+  screen.PutCell(10, 40, 'A', 0x4E);
+  EXPECT_EQ(keyboard.PollKey(), 'b');
+  screen.PutCell(10, 41, 'B', 0x4E);
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+  far.Look([&](const test::TerminalModel& model, const std::string& bytes) {
+    EXPECT_EQ(model.Queries(), 2);
+    EXPECT_GT(model.RepeatsSinceClear(), 0) << Printable(bytes);
+    EXPECT_TRUE(model.Shows(screen.GetPage(0), ColourDepth::Sixteen, screen.CursorRow(), screen.CursorCol()))
+        << Printable(bytes);
+  });
+}
+
+// A program that ends before its first frame takes the answers on their way
+// in, rather than leaving them to the shell, where they would be echoed and
+// read as typed.
+TEST(TerminalTest, AnswersOnTheirWayAreNotLeftToTheShell) {
+  Pty pty;
+  TextScreen screen;
+  TerminalOptions options = On(pty);
+  options.answerWaitMs = 300;
+  AnsweringTerminal far(pty, Charset::Utf8, true, AnsweringTerminal::Answers::AtOnce);
+  TypeAhead(pty, "a");
+  {
+    Terminal terminal(screen, options);
+    EXPECT_EQ(terminal.GetKeyboard().PollKey(), 'a');
+    terminal.Restore();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  far.Look([&](const test::TerminalModel& model, const std::string& bytes) {
+    EXPECT_EQ(model.Queries(), 2);
+    const std::size_t leave = bytes.rfind(kLeave);
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_EQ(bytes.find('R', leave), std::string::npos) << "an answer echoed: " << Printable(bytes.substr(leave));
+  });
+}
+
 }  // namespace
 }  // namespace nv

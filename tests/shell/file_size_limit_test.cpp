@@ -129,10 +129,8 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
     if (c.withMailerFile) dir.Write("NVM.CFG", " 2 \r\n");
     dir.Write("norva.ctl", OldControlFile());
     dir.Write("nv_man.hlp", "");
-    // No temporary file is left; the lock file is the one file the run adds.
-    std::vector<std::string> after = dir.List();
-    after.push_back("nvman.lock");
-    std::sort(after.begin(), after.end());
+    // No temporary file is left, nor the lock file.
+    const std::vector<std::string> after = dir.List();
 
     const NvmanRun run = RunNvman(dir.Path(), c.limit, c.keys);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
@@ -154,17 +152,19 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitFailsLikeAnyFailedWrite) {
 }
 
 // Standard error a file under the limit too (ulimit -f 0; nvman 2>err): the
-// message of the failed write cannot be written either, and that changes
-// nothing: the program ends with status 1, not killed by SIGXFSZ.
-TEST(FileSizeLimitTest, AMessageThatCannotBeWrittenLeavesTheStatusAsItIs) {
+// message of the failed write cannot be written there either. It is shown on
+// the terminal once the screen has been given back, and the program ends with
+// status 1, not killed by SIGXFSZ.
+TEST(FileSizeLimitTest, AMessageThatCannotBeWrittenIsShownOnTheTerminal) {
   struct Case {
     const char* what;
     std::string keys;
     int status;
+    std::string message;
   };
   const std::vector<Case> cases = {
-      {"a failed Save", "E\r", 1},
-      {"a failed NVM.CFG after choosing a mailer", "C\r", 1},
+      {"a failed Save", "E\r", 1, "nvman: norva.ctl: could not be written (File too large)"},
+      {"a failed NVM.CFG after choosing a mailer", "C\r", 1, "nvman: NVM.CFG: could not be written (File too large)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +178,9 @@ TEST(FileSizeLimitTest, AMessageThatCannotBeWrittenLeavesTheStatusAsItIs) {
     EXPECT_EQ(WEXITSTATUS(run.status), c.status);
     EXPECT_EQ(elsewhere.Read("err"), "") << "written beyond the limit";
     EXPECT_EQ(dir.Read("NVM.CFG"), " 2 \r\n");
+    const std::size_t leave = run.output.rfind("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos) << "the terminal was given back";
+    EXPECT_NE(run.output.find(c.message, leave), std::string::npos) << run.output.substr(leave);
   }
 }
 

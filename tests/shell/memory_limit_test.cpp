@@ -5,6 +5,11 @@
 // exception.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -16,6 +21,7 @@
 #include "platform/keys.h"
 #include "shell/dry_run.h"
 #include "shell/run.h"
+#include "support/emulation.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 #include "support/terminal_process.h"
@@ -121,6 +127,9 @@ TEST(MemoryLimitTest, TheLargestControlFileWorksUnderAMemoryLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a limit of address space";
 #endif
+  if (test::kUnderEmulation && sizeof(void*) == 4) {
+    GTEST_SKIP() << "qemu-user reserves a 32-bit program's whole 4 GiB address space, which the limit does not hold";
+  }
   struct Case {
     const char* what;
     std::string contents;
@@ -152,6 +161,44 @@ TEST(MemoryLimitTest, TheLargestControlFileWorksUnderAMemoryLimit) {
     EXPECT_EQ(dir.Read("norva.ctl"), print.out);
     EXPECT_TRUE(dir.Read("norva.ctl.bak") == c.contents);
   }
+}
+
+// The peak memory (maximum resident set, in KB) of nvman run with args in
+// dir, its output thrown away; -1 when it did not end with an answer (status
+// 0, or 3: --check's "a Save would change it").
+long PeakKilobytes(const std::vector<std::string>& args, const fs::path& dir) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    std::vector<char*> argv{const_cast<char*>(kNvman.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(kNvman.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage used {};
+  if (::wait4(pid, &status, 0, &used) != pid || !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) return -1;
+  return used.ru_maxrss;
+}
+
+// --check reads the control file once and holds it once: its peak lies
+// within a fraction of the file's size of --list's, which holds it once too.
+TEST(MemoryLimitTest, CheckHoldsTheControlFileOnce) {
+  test::ScratchDir dir;
+  const std::string line = "; a comment the Save leaves out, written by hand\r\n";
+  std::string contents;
+  while (contents.size() + line.size() <= (8u << 20)) contents += line;
+  GiveFiles(dir, contents);
+  const long list = PeakKilobytes({"--list"}, dir.Path());
+  const long check = PeakKilobytes({"--check"}, dir.Path());
+  ASSERT_GT(list, 0);
+  ASSERT_GT(check, 0);
+  const long fileKilobytes = static_cast<long>(contents.size() / 1024);
+  EXPECT_LT(check, list + fileKilobytes / 2) << "--check " << check << " KB, --list " << list << " KB, the file "
+                                             << fileKilobytes << " KB";
 }
 
 }  // namespace

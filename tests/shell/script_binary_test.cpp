@@ -1,12 +1,15 @@
 // The program itself with --list, --get, --set and --check: no terminal, the
 // lock a session takes, JSON a JSON reader reads, the exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "posix/edit_lock.h"
+#include "support/directory_picture.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 
@@ -51,7 +54,40 @@ TEST(ScriptBinaryTest, SetKeepsToTheLockOfTheDirectory) {
   EXPECT_EQ(Nvman(dir, {"--get", "logpath"}).out, "D:\\LOG\n");
   EXPECT_EQ(dir.Read("norva.ctl.bak"), kCtl);
   EXPECT_EQ(dir.List(),
-            (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak", "nvman.lock"}));
+            (std::vector<std::string>{"NVM.CFG", "QUICKCFG.DAT", "norva.ctl", "norva.ctl.bak"}));
+}
+
+// Each option leaves the directory as found (names, bytes, modes, owners and
+// times, its own included), but for what --set saves: the control file and
+// its backup. A refused --set writes nothing; no lock file stays.
+TEST(ScriptBinaryTest, EveryOptionLeavesTheDirectoryAsFound) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool saves;
+  };
+  const Case cases[] = {
+      {{"--set", "LogPath=D:\\LOG"}, 0, true},
+      {{"--set", "PointNet=99999"}, 2, false},
+      {{"--set", "LogPath=D:\\LOG", "--print"}, 0, false},
+      {{"--list"}, 0, false},
+      {{"--get", "LogPath"}, 0, false},
+      {{"--check"}, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    test::ScratchDir dir;
+    GiveBoard(dir);
+    dir.Write("FILES.BBS", "the board's own\r\n");
+    ::chmod((dir.Path() / "norva.ctl").c_str(), 0640);
+    const test::DirectoryPicture before = test::PictureOf(dir.Path());
+    const test::BinaryRun r = Nvman(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::set<std::string> changed;
+    if (c.saves) changed = {"norva.ctl", "norva.ctl.bak"};
+    EXPECT_EQ(test::Differences(before, test::PictureOf(dir.Path()), changed), "");
+    EXPECT_EQ(dir.Has("norva.ctl.bak"), c.saves);
+  }
 }
 
 TEST(ScriptBinaryTest, TheExitStatusesWithoutATerminal) {
@@ -110,7 +146,7 @@ TEST(ScriptBinaryTest, AClosedStreamTakesNoFile) {
   const test::BinaryRun set =
       test::RunBinary("/bin/sh", {"-c", "\"$0\" --set 'LogPath=D:\\LOG' >&- 2>&-", nvman}, dir.Path());
   EXPECT_EQ(set.status, 0);
-  EXPECT_EQ(dir.Read("nvman.lock"), "");
+  EXPECT_FALSE(dir.Has("nvman.lock"));
   EXPECT_NE(dir.Read("norva.ctl").find("LOGPATH D:\\LOG\r\n"), std::string::npos);
   const test::BinaryRun get = test::RunBinary("/bin/sh", {"-c", "\"$0\" --get LogPath >&-", nvman}, dir.Path());
   EXPECT_EQ(get.status, 1);

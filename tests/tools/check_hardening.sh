@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The hardening check, on small binaries built here each without one of the
 # protections: it must name exactly what is missing, and pass the one that
-# has them all; --static must tell a static binary from a dynamic one.
+# has them all; --static must tell a static binary from a dynamic one, and
+# --static-exec take a static one that is not position independent. A C
+# library without the start file of a static PIE (rcrt1.o: Debian's armhf and
+# s390x) cannot build that probe, which is then left out, saying so.
 # Usage: tests/tools/check_hardening.sh CHECKER CXX
 set -uo pipefail
 checker=$1 cxx=$2
@@ -28,9 +31,17 @@ cases=(
   "no _FORTIFY_SOURCE"       "-U_FORTIFY_SOURCE"       ""         "checked functions of _FORTIFY_SOURCE (__*_chk)"
   "static, as asked"         "-static-pie"             "--static" ""
   "dynamic where static is asked" ""                   "--static" "no program interpreter|no shared library"
+  "static, not position independent" "-fno-PIE -no-pie -static" "--static-exec" ""
+  "static where a static PIE is asked" "-fno-PIE -no-pie -static" "--static" "position-independent executable|PIE flag|bound at start (BIND_NOW)"
+  "dynamic where static is asked, not position independent" "" "--static-exec" "no program interpreter|no shared library"
 )
+rcrt1=$("$cxx" -print-file-name=rcrt1.o)
 for ((i = 0; i < ${#cases[@]}; i += 4)); do
   name=${cases[i]}
+  if [[ ${cases[i+1]} == *-static-pie* && ! -f $rcrt1 ]]; then
+    echo "  skip  $name: this C library has no rcrt1.o"
+    continue
+  fi
   # shellcheck disable=SC2086
   if ! "$cxx" $hardened ${cases[i+1]} -o "$scratch/probe" "$scratch/probe.cpp" 2>"$scratch/log"; then
     echo "  FAIL  $name: the probe does not build"; cat "$scratch/log"; failed=1; continue
