@@ -1,11 +1,12 @@
 # Cross-builds nvman for 64-bit Windows with Debian's MinGW-w64 compiler
 # (g++-mingw-w64-x86-64, its posix thread model, which gives std::thread):
 #
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DNVMAN_HELP_FILE_FROM=build/generated/nv_man.hlp
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
-# The help file is made by a native build's mkhelp (the Windows build runs
-# none of its own programs while it builds). See cmake/windows.cmake.
+# The help file is made by mkhelp on the build machine (the Windows build
+# runs none of its own programs while it builds): a native build's, given as
+# -DNVMAN_HELP_FILE_FROM=build/generated/nv_man.hlp, or one built for the
+# purpose. See cmake/windows.cmake.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(NVMAN_MINGW_PREFIX x86_64-w64-mingw32)

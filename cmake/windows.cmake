@@ -3,13 +3,10 @@
 # lock) beside them, nvman.exe, and the tests that run on Windows, all linked
 # static so that nvman.exe needs nothing beside it.
 #
-# The help file comes from a native build (NVMAN_HELP_FILE_FROM): mkhelp is
-# a tool of the build machine.
-set(NVMAN_HELP_FILE_FROM "" CACHE FILEPATH "nv_man.hlp as a native build's mkhelp made it")
-if(NVMAN_HELP_FILE_FROM STREQUAL "" OR NOT EXISTS "${NVMAN_HELP_FILE_FROM}")
-  message(FATAL_ERROR "The Windows build needs -DNVMAN_HELP_FILE_FROM=PATH: the nv_man.hlp of a native build "
-                      "(cmake --build build --target nvman_builtin_help makes build/generated/nv_man.hlp)")
-endif()
+# The help file is made by mkhelp on the build machine: a native build's
+# (NVMAN_HELP_FILE_FROM, its nv_man.hlp), or one this build makes for itself
+# (cmake/host_tools.cmake).
+set(NVMAN_HELP_FILE_FROM "" CACHE FILEPATH "nv_man.hlp as a native build's mkhelp made it (empty: make one)")
 
 nvman_floor(windows SEES platform LINKS nv_platform)
 # The console, the files and the process, from the system's own libraries.
@@ -19,12 +16,20 @@ target_compile_definitions(nv_windows PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEA
 set(NVMAN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${NVMAN_GENERATED_DIR})
 set(NVMAN_HELP_FILE ${NVMAN_GENERATED_DIR}/nv_man.hlp)
+if(NVMAN_HELP_FILE_FROM)
+  set(NVMAN_HELP_COMMAND ${CMAKE_COMMAND} -E copy ${NVMAN_HELP_FILE_FROM} ${NVMAN_HELP_FILE})
+  set(NVMAN_HELP_DEPENDS ${NVMAN_HELP_FILE_FROM})
+else()
+  include(${CMAKE_SOURCE_DIR}/cmake/host_tools.cmake)
+  set(NVMAN_HELP_COMMAND ${NVMAN_HOST_MKHELP} ${CMAKE_SOURCE_DIR}/help/nv_man.txt ${NVMAN_HELP_FILE})
+  set(NVMAN_HELP_DEPENDS nvman_host_tools ${CMAKE_SOURCE_DIR}/help/nv_man.txt)
+endif()
 add_custom_command(
   OUTPUT ${NVMAN_HELP_FILE} ${NVMAN_GENERATED_DIR}/builtin_help.cpp ${NVMAN_GENERATED_DIR}/builtin_help.h
-  COMMAND ${CMAKE_COMMAND} -E copy ${NVMAN_HELP_FILE_FROM} ${NVMAN_HELP_FILE}
+  COMMAND ${NVMAN_HELP_COMMAND}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${NVMAN_HELP_FILE} -DOUTPUT=${NVMAN_GENERATED_DIR}/builtin_help.cpp
           -DNAME=BuiltInHelpFile -P ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
-  DEPENDS ${NVMAN_HELP_FILE_FROM} ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
+  DEPENDS ${NVMAN_HELP_DEPENDS} ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
   COMMENT "Building the help pages into nvman.exe")
 add_library(nvman_builtin_help STATIC ${NVMAN_GENERATED_DIR}/builtin_help.cpp ${NVMAN_GENERATED_DIR}/builtin_help.h)
 target_include_directories(nvman_builtin_help PUBLIC ${NVMAN_GENERATED_DIR})
