@@ -187,6 +187,9 @@ long PeakKilobytes(const std::vector<std::string>& args, const fs::path& dir) {
 // --check reads the control file once and holds it once: its peak lies
 // within a fraction of the file's size of --list's, which holds it once too.
 TEST(MemoryLimitTest, CheckHoldsTheControlFileOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed blocks aside, so the peak tells what was ever held at once";
+#endif
   test::ScratchDir dir;
   const std::string line = "; a comment the Save leaves out, written by hand\r\n";
   std::string contents;
