@@ -6,7 +6,9 @@
 # distribution's own flags (dpkg-buildflags) come in CXXFLAGS and LDFLAGS;
 # what they already set is not set twice.
 option(NVMAN_HARDENING "Build with stack protector, _FORTIFY_SOURCE, PIE and full RELRO" ON)
-if(NOT NVMAN_HARDENING OR NVMAN_SANITIZE OR NVMAN_FUZZ)
+# Windows builds go without: the cross compiler crashes on stack-clash probes
+# and its linker has no RELRO (its own defaults give ASLR and DEP).
+if(NOT NVMAN_HARDENING OR NVMAN_SANITIZE OR NVMAN_FUZZ OR WIN32)
   return()
 endif()
 

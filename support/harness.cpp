@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,9 +25,23 @@ int HookedKeyboard::NextKey() {
 
 ScratchDir::ScratchDir(const std::filesystem::path& base) {
   const std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
+#ifdef _WIN32
+  // No mkdtemp: a new directory under a name not taken yet.
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const std::filesystem::path path = parent / ("nvman-test-" + std::to_string(random()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path, ec)) {
+      path_ = path;
+      return;
+    }
+    if (attempt == 100) throw std::runtime_error("cannot make a scratch directory");
+  }
+#else
   std::string pattern = (parent / "nvman-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
   path_ = pattern;
+#endif
 }
 
 ScratchDir::~ScratchDir() {
@@ -54,7 +69,9 @@ bool ScratchDir::Has(const std::string& name) const { return std::filesystem::ex
 
 std::vector<std::string> ScratchDir::List() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

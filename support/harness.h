@@ -11,10 +11,21 @@
 #include <vector>
 
 #include "app/program.h"
-#include "posix/directory_file_system.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"
+#ifdef _WIN32
+#include "windows/directory_files.h"
+#else
+#include "posix/directory_file_system.h"
+#endif
+
+#ifdef _WIN32
+namespace nv {
+// The files of a real directory, as the tests that run on both systems name them.
+using DirectoryFileSystem = WindowsFileSystem;
+}  // namespace nv
+#endif
 
 namespace nv::test {
 

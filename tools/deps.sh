@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure the build's Debian packages are there: installs the missing ones
 # with apt-get when run as root, and otherwise prints the command and stops.
-# Usage: tools/deps.sh [tests] [fuzz] [package] [release] [tidy] [cross]
+# Usage: tools/deps.sh [tests] [fuzz] [package] [release] [tidy] [cross] [windows]
 set -euo pipefail
 
-want_tests=0 want_fuzz=0 want_package=0 want_release=0 want_tidy=0 want_cross=0
+want_tests=0 want_fuzz=0 want_package=0 want_release=0 want_tidy=0 want_cross=0 want_windows=0
 for arg in "$@"; do
   case "$arg" in
     tests) want_tests=1 ;;
@@ -13,6 +13,7 @@ for arg in "$@"; do
     release) want_release=1 ;;
     tidy) want_tidy=1 ;;
     cross) want_cross=1 ;;
+    windows) want_windows=1 ;;
   esac
 done
 
@@ -65,6 +66,19 @@ fi
 
 if [ "$want_tidy" = 1 ]; then
   { command -v clang-tidy-14 || command -v clang-tidy; } >/dev/null 2>&1 || missing+=(clang-tidy)
+fi
+if [ "$want_windows" = 1 ]; then
+  # The Windows cross build (its posix thread model), GoogleTest's sources
+  # for it, wine to run it (wineconsole on Xvfb for the console's tests, tmux
+  # for the journeys) and zip for the release.
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=(g++-mingw-w64-x86-64-posix)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+  command -v wine >/dev/null 2>&1 || missing+=(wine)
+  dpkg -s wine64 >/dev/null 2>&1 || missing+=(wine64)
+  command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb)
+  command -v xauth >/dev/null 2>&1 || missing+=(xauth)
+  command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+  command -v zip >/dev/null 2>&1 || missing+=(zip)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

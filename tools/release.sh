@@ -27,8 +27,13 @@
 # build/ (NVMAN_NATIVE_BUILD_DIR). The tarball is left in the build folder;
 # its dates are the last commit's (SOURCE_DATE_EPOCH), its owners root.
 # Usage: tools/release.sh [ARCH] [--no-try]
+#        tools/release.sh windows [--no-try]   (the Windows zip: tools/release_windows.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" == windows ]; then
+  shift
+  exec bash "$top/tools/release_windows.sh" "$@"
+fi
 try=1 arch=x86_64
 for arg in "$@"; do
   case "$arg" in

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {

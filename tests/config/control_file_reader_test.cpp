@@ -5,7 +5,6 @@
 
 #include "config/control_file.h"
 #include "config/record_dump.h"
-#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {

@@ -11,7 +11,6 @@
 #include "config/control_file.h"
 #include "config/settings_catalogue.h"
 #include "config/record_dump.h"
-#include "posix/directory_file_system.h"
 #include "support/harness.h"
 #include "support/record_invariants.h"
 

@@ -190,11 +190,14 @@ TEST(SaveReportTest, AnOutsideChangeDuringTheSessionIsToldAndKeptInTheBackup) {
       {"made", nullptr, "LOGPATH C:\\THEIRS\r\n",
        "nvman: norva.ctl had been made by someone else since nvman started; that version is kept in "
        "norva.ctl.bak\n"},
-      // Told by the names the files have: norva.ctl was never read.
+#ifndef _WIN32
+      // Told by the names the files have: norva.ctl was never read. (A
+      // Windows folder holds no two names that differ in letter case only.)
       {"made under another spelling", "LOGPATH C:\\MINE\r\n", "LOGPATH C:\\THEIRS\r\n",
        "nvman: norva.ctl had been made by someone else beside NORVA.CTL, which nvman read; norva.ctl was saved, "
        "its version is kept in norva.ctl.bak, and NORVA.CTL was left as it was\n",
        "NORVA.CTL"},
+#endif
   };
   for (const Case& c : cases) {
     test::ProgramHarness h;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {

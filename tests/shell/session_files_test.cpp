@@ -11,7 +11,6 @@
 #include "config/control_file.h"
 #include "config/settings_catalogue.h"
 #include "platform/file_system.h"
-#include "posix/directory_file_system.h"
 #include "support/harness.h"
 
 namespace nv {
