@@ -884,7 +884,7 @@ void Terminal::Impl::Present() {
     Foreseen& f = *foreseen;
     if (bells == 0 && f.page == screen.GetPage(0) && f.cursorRow == screen.CursorRow() &&
         f.cursorCol == screen.CursorCol() && f.shape == screen.GetCursorShape()) {
-      writer = std::move(f.writer);
+      writer = f.writer;
       const std::string bytes = std::move(f.bytes);
       foreseen.reset();
       if (!bytes.empty()) Send(bytes);
