@@ -19,7 +19,7 @@ target_compile_definitions(nvman PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_
 # start file for that (rcrt1.o; Debian's armhf and s390x have none), so that
 # it runs on any Linux of its architecture whatever its C and C++ runtime.
 # Built only when asked for.
-add_executable(nvman_static EXCLUDE_FROM_ALL src/main.cpp)
+add_executable(nvman_static EXCLUDE_FROM_ALL src/main.cpp src/entry.cpp)
 target_link_libraries(nvman_static PRIVATE nv_shell nv_posix nvman_builtin_help)
 target_compile_definitions(nvman_static PRIVATE NVMAN_HELP_FROM_BIN="${NVMAN_HELP_FROM_BIN}")
 set_target_properties(nvman_static PROPERTIES NVMAN_FULLY_STATIC ON)

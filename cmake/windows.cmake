@@ -37,12 +37,13 @@ target_include_directories(nvman_builtin_help PUBLIC ${NVMAN_GENERATED_DIR})
 # One file, whatever the machine has: the C and C++ runtimes and winpthread in.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-add_executable(nvman src/main_windows.cpp)
+add_executable(nvman src/main_windows.cpp src/entry.cpp)
 target_link_libraries(nvman PRIVATE nv_shell nv_windows nvman_builtin_help)
 # The help file lies beside nvman.exe in the release's zip.
 target_compile_definitions(nvman PRIVATE NVMAN_HELP_FROM_BIN=".")
 nvman_check(outside OFF ${CMAKE_SOURCE_DIR}/src/main_windows.cpp)
-add_dependencies(nvman nv_check_outside)
+nvman_check(entry ON ${CMAKE_SOURCE_DIR}/src/entry.cpp ${CMAKE_SOURCE_DIR}/src/entry.h)
+add_dependencies(nvman nv_check_outside nv_check_entry)
 
 if(NVMAN_TESTS)
   # GoogleTest from Debian's sources, built with this compiler.
