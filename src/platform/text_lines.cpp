@@ -23,4 +23,30 @@ std::vector<std::string> SplitTextLines(std::string_view data) {
   return lines;
 }
 
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    auto endLine = [&] {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    };
+    while (static_cast<int>(word.size()) > width) {  // a word longer than a line is cut
+      endLine();
+      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
+      word.erase(0, static_cast<std::size_t>(width));
+    }
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) endLine();
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace nv

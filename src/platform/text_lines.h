@@ -26,4 +26,9 @@ class TextLines {
 // All the lines, each a string of its own.
 std::vector<std::string> SplitTextLines(std::string_view data);
 
+// The words of text (parted by blanks) in lines of at most width characters,
+// as a message is laid out on a screen too small for the program; a word
+// longer than a line is cut. width must be at least 1.
+std::vector<std::string> WrapWords(const std::string& text, int width);
+
 }  // namespace nv

@@ -25,6 +25,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/terminal_probe.h"
+#include "platform/text_lines.h"
 #include "platform/text_screen.h"
 
 namespace nv {
@@ -184,33 +185,6 @@ class NonBlocking {
   int fd_;
   int flags_;
 };
-
-// Words of text in lines of at most width characters.
-std::vector<std::string> Wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(pos, end - pos);
-    pos = end + 1;
-    auto endLine = [&] {
-      if (!line.empty()) lines.push_back(line);
-      line.clear();
-    };
-    while (static_cast<int>(word.size()) > width) {  // a word longer than a line is cut
-      endLine();
-      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
-      word.erase(0, static_cast<std::size_t>(width));
-    }
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) endLine();
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // The terminal opened afresh for the program's output, non-blocking: a file
 // description of its own, so that the flag never reaches the shell's (a
@@ -908,7 +882,7 @@ void Terminal::Impl::ShowSizeMessage() {
                            " (columns x rows). Make it larger to carry on, or press Ctrl-C to end the program "
                            "without saving.";
   std::string bytes = writer.PlainTextBytes() + "\x1b[0m\x1b[2J";
-  const std::vector<std::string> lines = Wrap(text, cols);
+  const std::vector<std::string> lines = WrapWords(text, cols);
   for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
     bytes += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
   }

@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen_writer.h"
+#include "platform/text_lines.h"
 #include "platform/text_screen.h"
 #include "windows/console_keys.h"
 
@@ -44,33 +45,6 @@ BOOL WINAPI OnControl(DWORD event) {
     WaitForSingleObject(controlEvents.givenBack, kCloseWaitMs);
   }
   return TRUE;
-}
-
-// Words of text in lines of at most width characters.
-std::vector<std::string> Wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(pos, end - pos);
-    pos = end + 1;
-    while (static_cast<int>(word.size()) > width) {
-      if (!line.empty()) lines.push_back(line);
-      line.clear();
-      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
-      word.erase(0, static_cast<std::size_t>(width));
-    }
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 // The console cursor's height, in percent of the cell, for a PC cursor
@@ -263,7 +237,7 @@ void Console::Impl::ShowSizeMessage() {
     FillConsoleOutputCharacterW(buffer, L' ', all, COORD{0, 0}, &done);
     FillConsoleOutputAttribute(buffer, 0x07, all, COORD{0, 0}, &done);
   }
-  const std::vector<std::string> lines = Wrap(text, cols > 0 ? cols : 1);
+  const std::vector<std::string> lines = WrapWords(text, cols > 0 ? cols : 1);
   for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
     const std::wstring wide(lines[i].begin(), lines[i].end());  // ASCII
     DWORD done = 0;

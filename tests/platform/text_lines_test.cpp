@@ -46,5 +46,29 @@ TEST(SplitTextLinesTest, LineEnds) {
   }
 }
 
+// The message of a screen too small, laid out in the lines it has: words
+// kept whole where they fit, a word longer than a line cut.
+TEST(WrapWordsTest, WordsInLinesOfAWidth) {
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", 10, {}},
+      {"one", 10, {"one"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 8, {"one two", "three"}},
+      {"one two three", 13, {"one two three"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"ab abcdefghij cd", 4, {"ab", "abcd", "efgh", "ij", "cd"}},
+      {"a b", 1, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+    EXPECT_EQ(WrapWords(c.text, c.width), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace nv
