@@ -57,14 +57,7 @@ if(NOT NVMAN_MAN_DATE)
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/man/nvman.1 ${NVMAN_MAN_PAGE} @ONLY)
 
-set(NVMAN_SYSOP_README ${NVMAN_GENERATED_DIR}/README.md)
-add_custom_command(
-  OUTPUT ${NVMAN_SYSOP_README}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${NVMAN_SYSOP_README}
-          -P ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/sysop_readme.cmake
-  COMMENT "Writing the sysop's README")
-add_custom_target(nvman_docs ALL DEPENDS ${NVMAN_SYSOP_README})
+include(${CMAKE_SOURCE_DIR}/cmake/sysop_readme_target.cmake)
 
 install(TARGETS nvman RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${NVMAN_HELP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/nvman)

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Sourced by the tool scripts: check DESCRIPTION GOT WANT prints "  ok    " or
 # "  FAIL  " and the description, with what was wanted and got on a failure,
 # which also sets failed=1.

@@ -22,6 +22,9 @@ std::string Cp437StringToUtf8(const std::string& text);
 // U+0020 gives 20h (not 00h, which is also shown as a blank).
 int UnicodeToCp437(char32_t cp);
 
+// Appends the UTF-8 form of the code point cp to out.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // The UTF-8 sequence at the start of bytes: its length when it is complete and
 // valid (cp is set), 0 when bytes are too short to tell (a valid start that
 // needs more bytes), -1 when they are no valid UTF-8 (overlong forms and
