@@ -39,4 +39,20 @@ inline std::vector<std::string> TargetCommand(const std::filesystem::path& binar
   return words;
 }
 
+// Under the emulator, whether another user (nobody) can start the build's
+// programs: the emulator reads the script and the binary as files, so every
+// folder above them must let others search it. A build inside a folder only
+// its owner may enter (a clone under mktemp -d) cannot host the tests that
+// run the program as another user there; they say so and skip.
+inline bool OthersCanStartTheBuildsPrograms() {
+  if (!kUnderEmulation) return true;
+  std::error_code error;
+  for (std::filesystem::path at = TargetBinary(""); !at.empty(); at = at.parent_path()) {
+    const std::filesystem::perms p = std::filesystem::status(at, error).permissions();
+    if (error || (p & std::filesystem::perms::others_exec) == std::filesystem::perms::none) return false;
+    if (at == at.parent_path()) break;
+  }
+  return true;
+}
+
 }  // namespace nv::test

@@ -262,6 +262,10 @@ TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
   const passwd* nobody = ::getpwnam("nobody");
   const bool root = ::geteuid() == 0;
   if (root && !nobody) GTEST_SKIP() << "no user nobody to run as";
+  if (::geteuid() == 0 && !test::OthersCanStartTheBuildsPrograms()) {
+    GTEST_SKIP() << "under the emulator the user nobody cannot read the build's programs: a folder above the build "
+                    "lets no other user in";
+  }
   test::ScratchDir base;
   fs::permissions(base.Path(), fs::perms(0711));
   const fs::path data = base.Path() / "data";
@@ -325,6 +329,10 @@ TEST(NvmanProcessTest, ADirectoryThatCannotBeListedIsRefusedBeforeTheTerminal) {
 TEST(NvmanProcessTest, AFailureToLookAtTheControlFileIsNeverTakenForItsAbsence) {
   const passwd* nobody = ::getpwnam("nobody");
   const bool root = ::geteuid() == 0;
+  if (::geteuid() == 0 && !test::OthersCanStartTheBuildsPrograms()) {
+    GTEST_SKIP() << "under the emulator the user nobody cannot read the build's programs: a folder above the build "
+                    "lets no other user in";
+  }
   struct Failure {
     const char* what;
     std::function<void(const fs::path& data)> make;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "support/emulation.h"
 #include "support/harness.h"
 #include "support/terminal_process.h"
 
@@ -225,6 +226,10 @@ TEST(EditLockTest, AReadLockIsNeverTakenForAnotherCopy) {
 TEST(EditLockTest, InADirectoryTheUserMayNotWriteTheControlFileIsLockedInstead) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root, to run as the user nobody";
+  if (::geteuid() == 0 && !test::OthersCanStartTheBuildsPrograms()) {
+    GTEST_SKIP() << "under the emulator the user nobody cannot read the build's programs: a folder above the build "
+                    "lets no other user in";
+  }
   test::ScratchDir dir;
   GiveDataFiles(dir);
   fs::permissions(dir.Path() / "norva.ctl", fs::perms(0666));
