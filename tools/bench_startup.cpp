@@ -23,6 +23,12 @@
 // difference is the Save's own, its flushes to disk included. The system
 // calls of a flood and the flushes of a Save are counted the same way.
 //
+// Floors (--floor, tools/bench_floor.c) run in the same turns as the start-up
+// only: programs that take the terminal, draw one frame and end at the first
+// Enter, one on the C library alone and one on the shared C++ runtime, so
+// that what loading and relocating the runtime costs can be told from what
+// nvman does itself.
+//
 // Beside each nvman's start-up it times, in the same turns, the scripting
 // options on the same files without a terminal: `--get LogPath`, and one
 // `--set LogPath=...` that saves (the lock, the backup, the atomic replace),
@@ -35,7 +41,7 @@
 // control file. Each pair should lie within 10%.
 //
 // Usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN]
-//                      [--floods N] NVMAN...
+//                      [--floor PROGRAM]... [--floods N] NVMAN...
 // The reference may also come from NVMAN_NCURSES_REFERENCE. It prints
 // figures only: it sets no threshold and fails no build.
 #include <fcntl.h>
@@ -75,6 +81,7 @@ struct Program {
   std::string path;
   bool reference = false;
   bool baseline = false;              // the nvman the others' flood and Save are set beside
+  bool floor = false;                 // a floor: measured in the start-up only
   std::size_t firstScreenBytes = 0;  // nvman: learnt from a first run
   std::vector<double> ms;
   std::vector<long> peakKiB;
@@ -322,7 +329,8 @@ std::string MakeFolder(const std::string& base, const std::string& name) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN] [--floods N] NVMAN...\n");
+               "usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN] [--floor PROGRAM]...\n"
+               "                     [--floods N] NVMAN...\n");
   return 2;
 }
 
@@ -375,6 +383,7 @@ int main(int argc, char** argv) {
   int runs = 21, floods = 5;
   std::vector<Program> programs;
   std::string reference, baseline;
+  std::vector<std::string> floors;
   if (const char* env = std::getenv("NVMAN_NCURSES_REFERENCE")) reference = env;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -384,6 +393,8 @@ int main(int argc, char** argv) {
       reference = argv[++i];
     } else if (arg == "--baseline" && i + 1 < argc) {
       baseline = argv[++i];
+    } else if (arg == "--floor" && i + 1 < argc) {
+      floors.push_back(argv[++i]);
     } else if (arg == "--floods" && i + 1 < argc) {
       floods = std::atoi(argv[++i]);
     } else if (!arg.empty() && arg[0] == '-') {
@@ -401,6 +412,14 @@ int main(int argc, char** argv) {
     program.label = baseline + " (baseline)";
     program.path = Absolute(baseline);
     program.baseline = true;
+    programs.push_back(program);
+  }
+  // After every nvman, before the reference, which is always the last.
+  for (const std::string& floor : floors) {
+    Program program;
+    program.label = floor + " (floor)";
+    program.path = Absolute(floor);
+    program.floor = true;
     programs.push_back(program);
   }
   if (!reference.empty()) {
@@ -453,7 +472,7 @@ int main(int argc, char** argv) {
       program.ms.push_back(run.ms);
       program.peakKiB.push_back(run.peakKiB);
       round.push_back(run);
-      if (program.reference) continue;
+      if (program.reference || program.floor) continue;
       const std::string value = "LogPath=C:\\LOG" + std::to_string(r % 2);
       const Run get = RunCommand(program, dir, {"--get", "LogPath"});
       if (!get.ok) return fail(program, "--get: " + get.problem);
@@ -474,7 +493,7 @@ int main(int argc, char** argv) {
   // The flood and the Save, taking turns too; each Save finds the data as it was.
   for (int r = 0; r < floods; ++r) {
     for (Program& program : programs) {
-      if (program.reference) continue;
+      if (program.reference || program.floor) continue;
       const Run flood = RunOnce(program, dir, 0, Session::Flood);
       if (!flood.ok) return fail(program, "the flood: " + flood.problem);
       program.floodCpuMs.push_back(flood.cpuMs);
@@ -509,7 +528,7 @@ int main(int argc, char** argv) {
   sync();
   for (int r = 0; r < runs; ++r) {
     for (Program& program : programs) {
-      if (program.reference) continue;
+      if (program.reference || program.floor) continue;
       // In turns, which of each pair runs first.
       const bool crowdedFirst = r % 2 == 1;
       Run empty, crowded;
@@ -536,7 +555,7 @@ int main(int argc, char** argv) {
       std::string problem;
       if (!Traced(strace, program, dir, Session::Quit, table, problem)) return fail(program, "traced: " + problem);
       program.calls = TracedCalls(table, "total");
-      if (program.reference || floods == 0) continue;
+      if (program.reference || program.floor || floods == 0) continue;
       if (!Traced(strace, program, dir, Session::Flood, table, problem)) return fail(program, "traced: " + problem);
       program.floodCalls = TracedCalls(table, "total");
       if (!Traced(strace, program, dir, Session::Save, table, problem)) return fail(program, "traced: " + problem);
@@ -562,6 +581,10 @@ int main(int argc, char** argv) {
   std::printf("(no peak can read below about %ld KiB: the driver's own anonymous memory when it forks;\n"
               " calls: one run under strace -f -c%s)\n",
               floorKiB, strace.empty() ? ", not made: no strace on the PATH" : "");
+  if (!floors.empty()) {
+    std::printf("(a floor takes the terminal, draws one frame and ends at the first Enter: what any program\n"
+                " on the same libraries pays before it does anything of its own)\n");
+  }
 
   std::printf(
       "\nscripting, without a terminal, beside the start-up of the same turn: --get LogPath, and one\n"
@@ -569,7 +592,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12s %12s %10s %12s %10s\n", "program", "start-up ms", "--get ms", "x start-up", "--set ms",
               "x start-up");
   for (const Program& p : programs) {
-    if (p.reference) continue;
+    if (p.reference || p.floor) continue;
     std::printf("%-44s %12.2f %12.2f %10.2f %12.2f %10.2f\n", p.label.c_str(), Median(p.ms), Median(p.getMs),
                 Median(p.getRatio), Median(p.setMs), Median(p.setRatio));
   }
@@ -584,7 +607,7 @@ int main(int argc, char** argv) {
     std::printf("%-44s %22s %9s %22s %22s %10s %7s\n", "program", "flood CPU ms (min-max)", "calls",
                 "Save to end ms", "Quit to end ms", "Save ms", "fsyncs");
     for (const Program& p : programs) {
-      if (p.reference) continue;
+      if (p.reference || p.floor) continue;
       char own[32];
       std::snprintf(own, sizeof own, "%.2f", Median(p.saveMs) - Median(p.quitMs));
       std::printf("%-44s %22s %9s %22s %22s %10s %7s\n", p.label.c_str(), Spread(p.floodCpuMs).c_str(),
@@ -601,7 +624,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %22s %22s %7s %22s %22s %7s\n", "program", "TMPDIR empty ms", "TMPDIR crowded ms", "ratio",
               "Save ms", "Save crowded ms", "ratio");
   for (const Program& p : programs) {
-    if (p.reference) continue;
+    if (p.reference || p.floor) continue;
     std::printf("%-44s %22s %22s %7.3f %22s %22s %7.3f\n", p.label.c_str(), Spread(p.emptyTmpMs).c_str(),
                 Spread(p.crowdedTmpMs).c_str(), Median(p.crowdedTmpMs) / Median(p.emptyTmpMs),
                 Spread(p.plainSaveMs).c_str(), Spread(p.crowdedSaveMs).c_str(),
@@ -610,11 +633,13 @@ int main(int argc, char** argv) {
 
   std::printf("\ngoals\n");
   for (const Program& p : programs) {
-    if (p.reference || p.baseline) continue;
+    if (p.reference || p.baseline || p.floor) continue;
     const std::size_t i = static_cast<std::size_t>(&p - programs.data());
     if (!reference.empty()) {
       std::printf("  %-42s start-up at most 0.95 x the reference's: %s (%.2f)\n", p.label.c_str(),
                   Median(ratios[i]) <= 0.95 ? "met" : "not met", Median(ratios[i]));
+      std::printf("  %-42s peak memory at most the reference's: %s (%.2f)\n", p.label.c_str(),
+                  Median(memoryRatios[i]) <= 1.0 ? "met" : "not met", Median(memoryRatios[i]));
       if (p.calls >= 0 && programs.back().calls >= 0) {
         std::printf("  %-42s system calls at most the reference's: %s (%ld, reference %ld)\n", p.label.c_str(),
                     p.calls <= programs.back().calls ? "met" : "not met", p.calls, programs.back().calls);
