@@ -502,6 +502,7 @@ int KeyDecoder::PlainKey(unsigned char c) {
     crMs_ = now_;
     return ConsoleModifiers().ctrl ? key::CtrlEnter : key::Enter;
   }
+  if (c == '\n' && options_.lineFeedIsEnter) return key::Enter;
   const int k = ByteKey(c);
   if (k == key::Tab && ConsoleModifiers().shift) return key::ShiftTab;
   if (k == key::Backspace && ConsoleModifiers().ctrl) return key::CtrlBackspace;

@@ -37,6 +37,9 @@ struct KeyDecoderOptions {
   // On the Linux console: the shift state of the keyboard (bit 0 Shift, bit 2
   // Ctrl, bit 3 Alt), asked of the kernel where plain bytes cannot tell.
   std::function<int()> consoleModifiers;
+  // A line feed alone is Enter (where the terminal sends the keypad's Enter
+  // so); elsewhere it is Ctrl-Enter, as Ctrl-J is.
+  bool lineFeedIsEnter = false;
 };
 
 // The modifier keys held with a key, as a sequence or the kernel tells them.

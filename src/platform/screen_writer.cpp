@@ -141,7 +141,8 @@ TerminalProfile ProfileForTerm(std::string_view termName, bool insideTmux) {
   if (k.bbs || vt1) p.extendedMoves = false;
   if (k.bbs || vt1 || (k.screen && !insideTmux)) p.eraseChars = false;
   p.repeat = k.mayRepeat && !insideTmux;
-  p.keypadApplication = insideTmux || k.alacritty;
+  p.keypadApplication = insideTmux;
+  p.lineFeedIsEnter = k.alacritty;
   return p;
 }
 

@@ -52,12 +52,17 @@ struct TerminalProfile {
   // The letters above ASCII, for the Vt100 charset.
   Codeset letters = Codeset::Ascii;
   // The keypad in application mode (DECKPAM) while the program runs: only
-  // inside tmux and in alacritty, which send the keypad's Enter as a line
-  // feed (Ctrl-Enter) in numeric mode. Elsewhere the keypad stays numeric, where Num Lock
+  // inside tmux, which sends the keypad's Enter as a line feed (Ctrl-Enter)
+  // in numeric mode. Elsewhere the keypad stays numeric, where Num Lock
   // rules it: in application mode the keypads of PuTTY, Windows Terminal and
   // the Linux console send their application codes whatever Num Lock says,
   // and PuTTY's Num Lock key sends what F1 sends.
   bool keypadApplication = false;
+  // A line feed is Enter, not Ctrl-Enter: alacritty sends the keypad's Enter
+  // as a line feed in either keypad mode, and Ctrl-Enter as a carriage
+  // return, so there a line feed is the keypad's Enter (or Ctrl-J). A key of
+  // the terminal's, for the key decoder; nothing of it is sent.
+  bool lineFeedIsEnter = false;
   bool operator==(const TerminalProfile&) const = default;
 };
 

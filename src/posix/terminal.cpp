@@ -417,6 +417,7 @@ void Terminal::Impl::TakeOver() {
   options.escDelayMs = EscDelayFromEnvironment();
   const Charset charset = writer.Profile().charset;
   options.cp437Terminal = charset == Charset::Cp437 || charset == Charset::Cp437NoC1;
+  options.lineFeedIsEnter = writer.Profile().lineFeedIsEnter;
   if (tty && saved.c_cc[VERASE] != _POSIX_VDISABLE) options.eraseChar = saved.c_cc[VERASE];
 #ifdef TIOCLINUX
   // On the Linux console the kernel tells the shift state (subcode 6).

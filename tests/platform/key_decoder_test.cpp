@@ -78,6 +78,22 @@ TEST(KeyDecoderTest, PlainBytes) {
   });
 }
 
+// Where the terminal sends the keypad's Enter as a line feed (alacritty), a
+// line feed is Enter; CR LF is still one Enter, and the other keys are as
+// anywhere.
+TEST(KeyDecoderTest, WhereALineFeedIsTheKeypadsEnterItIsEnter) {
+  KeyDecoderOptions keypadLf;
+  keypadLf.lineFeedIsEnter = true;
+  ExpectKeys({
+      {"\n", {key::Enter}},
+      {"\r\n", {key::Enter}},
+      {"\n\n\r", {key::Enter, key::Enter, key::Enter}},
+      {"a\nb", {'a', key::Enter, 'b'}},
+      {"\x1b[13;5u", {key::CtrlEnter}},  // Ctrl-Enter told by a sequence stays Ctrl-Enter
+      {"\t\x07", {key::Tab, key::CtrlG}},
+  }, keypadLf);
+}
+
 TEST(KeyDecoderTest, EraseCharacterIsBackspaceAndTheOtherIsCtrlBackspace) {
   KeyDecoderOptions del;
   del.eraseChar = 0x7F;

@@ -395,8 +395,10 @@ TEST(ScreenWriterTest, TermNamesChooseTheProfile) {
     EXPECT_EQ(p.cursorStyle, c.cursor) << c.term;
     EXPECT_EQ(p.extendedMoves, c.extendedMoves) << c.term;
     EXPECT_EQ(p.repeat, c.askRepeat) << c.term << (c.insideTmux ? " inside tmux" : "");
-    // The keypad's Enter is a line feed in numeric mode inside tmux and in alacritty.
-    EXPECT_EQ(p.keypadApplication, c.insideTmux || std::string(c.term) == "alacritty") << c.term;
+    // The keypad's Enter is a line feed in numeric mode inside tmux; in
+    // alacritty it is one in either mode, and there a line feed is Enter.
+    EXPECT_EQ(p.keypadApplication, c.insideTmux) << c.term;
+    EXPECT_EQ(p.lineFeedIsEnter, std::string(c.term) == "alacritty") << c.term;
   }
 }
 
