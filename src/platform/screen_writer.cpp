@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace nv {
@@ -326,7 +326,7 @@ std::string ScreenWriter::End() {
 }
 
 void ScreenWriter::Invalidate() {
-  known_ = false;
+  shown_.reset();
   cleared_ = false;
   pen_ = Pen{};
   cursor_ = Pos{};
@@ -335,7 +335,8 @@ void ScreenWriter::Invalidate() {
 const Glyph& ScreenWriter::GlyphOf(const Cell& cell) const { return (*glyphs_)[IsBlank(cell) ? 0x20 : cell.ch]; }
 
 bool ScreenWriter::Shows(int index, const Cell& cell) const {
-  const Cell& shown = shown_[index];
+  if (!shown_) return false;
+  const Cell& shown = (*shown_)[index];
   const bool blank = IsBlank(cell);
   if (blank != IsBlank(shown)) return false;
   if (!blank && shown.ch != cell.ch) {
@@ -348,7 +349,7 @@ bool ScreenWriter::Shows(int index, const Cell& cell) const {
   return blank || (shown.attr & 15) == (cell.attr & 15);
 }
 
-bool ScreenWriter::LooksLike(const Cell& cell, const Cell& first) const {
+bool ScreenWriter::LooksLike(Cell cell, Cell first) const {
   if (cell == first) return true;
   const bool blank = IsBlank(first);
   if (IsBlank(cell) != blank || (cell.attr >> 4) != (first.attr >> 4)) return false;
@@ -364,22 +365,43 @@ void ScreenWriter::Measure(Frame& frame, int row) const {
   // blank) foreground and glyph bytes, so a cell that looks like its
   // neighbour looks like every cell of the neighbour's run.
   const int first = (row - 1) * kCols;
-  int index = first + kCols - 1;
-  frame.same[index] = 1;
-  for (--index; index >= first; --index) {
-    const Cell &cell = frame.page[index + 1], &left = frame.page[index];
-    const bool alike = cell == left || LooksLike(cell, left);  // the same cell again is the common case
-    frame.same[index] = static_cast<std::uint8_t>(alike ? frame.same[index + 1] + 1 : 1);
+  const Cell* const cells = frame.page.data();
+  int run = 1;
+  frame.same[first + kCols - 1] = 1;
+  Cell right = cells[first + kCols - 1];
+  for (int index = first + kCols - 2; index >= first; --index) {
+    const Cell cell = cells[index];
+    const bool alike = cell == right || LooksLike(right, cell);  // the same cell again is the common case
+    run = alike ? run + 1 : 1;
+    frame.same[index] = static_cast<std::uint8_t>(run);
+    right = cell;
   }
 }
 
 int ScreenWriter::SameCells(const Frame& frame, int row, int col, int end) const {
-  return std::min<int>(frame.same[(row - 1) * kCols + (col - 1)], end - col);
+  const int index = (row - 1) * kCols + (col - 1);
+  return shortcuts_ ? std::min<int>(frame.same[index], end - col) : ScanSameCells(frame, index, end - col);
+}
+
+int ScreenWriter::ScanSameCells(const Frame& frame, int index, int most) const {
+  int n = 1;
+  while (n < most && LooksLike(frame.page[index + n], frame.page[index])) ++n;
+  return n;
+}
+
+bool ScreenWriter::InForce(const Pen& pen, int fg, int bg) const {
+  if (profile_.colours == ColourDepth::Sixteen) return (fg < 0 || pen.fg == fg) && pen.bg == bg;
+  // Eight colours: the bright half of the palette as bold and blink.
+  const bool fgInForce = fg < 0 || (pen.bold == (fg >= 8 ? 1 : 0) && pen.fg == (fg & 7));
+  return fgInForce && pen.blink == (bg >= 8 ? 1 : 0) && pen.bg == (bg & 7);
 }
 
 void ScreenWriter::Sgr(std::string& out, Pen& pen, int fg, int bg) const {
+  if (!InForce(pen, fg, bg)) ChangeColours(out, pen, fg, bg);
+}
+
+void ScreenWriter::ChangeColours(std::string& out, Pen& pen, int fg, int bg) const {
   if (profile_.colours == ColourDepth::Sixteen) {
-    if ((fg < 0 || pen.fg == fg) && pen.bg == bg) return;  // the colours are in force: the common case
     SgrParams params;
     if (fg >= 0 && pen.fg != fg) {
       params.Add(fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]);
@@ -393,10 +415,7 @@ void ScreenWriter::Sgr(std::string& out, Pen& pen, int fg, int bg) const {
     return;
   }
 
-  // Eight colours: the bright half of the palette as bold and blink. Where
-  // they are in force already, the stepwise change is none at all.
-  const bool fgInForce = fg < 0 || (pen.bold == (fg >= 8 ? 1 : 0) && pen.fg == (fg & 7));
-  if (fgInForce && pen.blink == (bg >= 8 ? 1 : 0) && pen.bg == (bg & 7)) return;
+  // Eight colours: the bright half of the palette as bold and blink.
   auto changes = [&](Pen& p, SgrParams& params) {
     if (fg >= 0) {
       const int bold = fg >= 8 ? 1 : 0;
@@ -478,7 +497,8 @@ ScreenWriter::MovePlan ScreenWriter::PlanMove(Pos from, int row, int col) const 
   const int dr = row - from.row;
   if (dr > 0) {
     vertical = Csi(dr, 'B');
-    if (Bytes("\n", dr).Size() < vertical.Size()) vertical = Bytes("\n", dr);  // the output is not post-processed: LF only moves down
+    // The output is not post-processed: LF only moves down.
+    if (Bytes("\n", dr).Size() < vertical.Size()) vertical = Bytes("\n", dr);
   } else if (dr < 0) {
     vertical = Csi(-dr, 'A');
     if (profile_.extendedMoves && Bytes("\x1bM", -dr).Size() < vertical.Size()) vertical = Bytes("\x1bM", -dr);
@@ -621,18 +641,20 @@ std::string ScreenWriter::Draw(const Frame& frame, const std::vector<Run>& runs,
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
     const Pos next = i + 1 < runs.size() ? Pos{runs[i + 1].row, runs[i + 1].start} : Pos{cursorRow, cursorCol};
-    GoTo(out, frame, run.row, run.start, true);
     Drawn& noted = drawn[static_cast<std::size_t>(run.id)];
-    if (first != nullptr && noted.noted && noted.from == pen_ && noted.next == next) {
+    if (first != nullptr && shortcuts_ && noted.noted && noted.pen == pen_ && noted.cursor == cursor_ &&
+        noted.next == next) {
       out.append(*first, noted.offset, noted.size);
-      pen_ = noted.pen;
-      cursor_ = noted.cursor;
+      pen_ = noted.penAfter;
+      cursor_ = noted.cursorAfter;
       continue;
     }
-    const Pen from = pen_;
+    const Pen pen = pen_;
+    const Pos cursor = cursor_;
     const std::size_t offset = out.size();
+    GoTo(out, frame, run.row, run.start, true);
     WriteRun(out, frame, run.row, run.start, run.end, next);
-    if (first == nullptr) noted = Drawn{true, from, next, offset, out.size() - offset, pen_, cursor_};
+    if (first == nullptr) noted = Drawn{true, pen, cursor, next, offset, out.size() - offset, pen_, cursor_};
   }
   GoTo(out, frame, cursorRow, cursorCol, false);
 
@@ -662,7 +684,7 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
     out += "\x1b[0m\x1b[2J" + PlainTextBytes();
     pen_ = Pen{-1, -1, 0, 0, profile_.charset == Charset::Vt100 ? 0 : -1};
     cursor_ = Pos{};
-    known_ = false;
+    shown_.reset();
     cleared_ = true;
   }
 
@@ -674,7 +696,7 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
   std::vector<Run> runs;
   for (int row = 1; row <= kRows; ++row) {
     const std::size_t before = runs.size();
-    if (!known_) {
+    if (!shown_ && shortcuts_) {
       runs.push_back({row, 1, kCols + 1, static_cast<int>(runs.size())});
     } else {
       int col = 1;
@@ -690,7 +712,7 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
         col = end;
       }
     }
-    if (runs.size() > before || row == cursorRow) Measure(frame, row);
+    if (shortcuts_ && (runs.size() > before || row == cursorRow)) Measure(frame, row);
   }
 
   // Top to bottom, or with the cursor's row last or first, whichever is
@@ -719,7 +741,6 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
   // Every cell that differed was written, so the terminal shows the page
   // (cells drawn alike as they were need not be told apart).
   shown_ = page;
-  known_ = true;
 
   const CursorLook look = LookOfShape(shape);
   if (look == CursorLook::Hidden) {

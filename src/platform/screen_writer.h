@@ -198,17 +198,24 @@ class ScreenWriter {
   static constexpr std::size_t kDrawReserve = 8192;
 
   const Glyph& GlyphOf(const Cell& cell) const;
-  // Whether the terminal, known to show shown_, shows the cell at index as cell.
+  // Whether the terminal shows the cell at index as cell.
   bool Shows(int index, const Cell& cell) const;
   // Whether cell is drawn as first is: the same bytes in the same colours.
-  bool LooksLike(const Cell& cell, const Cell& first) const;
+  bool LooksLike(Cell cell, Cell first) const;
   void Measure(Frame& frame, int row) const;
-  void Sgr(std::string& out, Pen& pen, int fg, int bg) const;  // fg -1: any foreground will do
+  // The colours fg on bg from pen (which they change); fg -1: any
+  // foreground will do. Where they are in force, nothing is sent.
+  void Sgr(std::string& out, Pen& pen, int fg, int bg) const;
+  bool InForce(const Pen& pen, int fg, int bg) const;
+  // The shorter of the stepwise change and a reset followed by the colours.
+  void ChangeColours(std::string& out, Pen& pen, int fg, int bg) const;
   // The colours and the shift a cell is written in, from pen (which they change).
   void Lead(std::string& out, Pen& pen, const Cell& cell) const;
   MovePlan PlanMove(Pos from, int row, int col) const;
   // The cells [col, col + n) that look like the one at col, n at most end - col.
   int SameCells(const Frame& frame, int row, int col, int end) const;
+  // The same, found cell by cell (most: end - col).
+  int ScanSameCells(const Frame& frame, int index, int most) const;
   // The bytes that write cells [from, to) of a row, starting with pen (which
   // they change): a run of the same cell as REP where that is shorter.
   void CellBytes(std::string& out, const Frame& frame, int row, int from, int to, Pen& pen) const;
@@ -220,16 +227,18 @@ class ScreenWriter {
     int row, start, end;  // columns [start, end) of a row that differ
     int id;               // its place in the order top to bottom
   };
-  // A run as the first order drew it. Its bytes depend only on the pen it
-  // starts with and on where the cursor goes next: another order that draws
-  // it from the same pen towards the same next position takes them over.
+  // A run as the first order drew it, the move to it included. Its bytes
+  // depend only on the pen and the cursor it starts from and on where the
+  // cursor goes next: another order that comes to it from the same pen and
+  // cursor, towards the same next position, takes them over.
   struct Drawn {
     bool noted = false;
-    Pen from;
+    Pen pen;
+    Pos cursor;
     Pos next;
     std::size_t offset = 0, size = 0;  // of its bytes, in the first order's
-    Pen pen;                           // after it
-    Pos cursor;
+    Pen penAfter;
+    Pos cursorAfter;
   };
   // Draws the runs in the given order and puts the cursor in place; the
   // first order (first null) notes its runs in drawn, another takes them
@@ -237,10 +246,18 @@ class ScreenWriter {
   std::string Draw(const Frame& frame, const std::vector<Run>& runs, int cursorRow, int cursorCol,
                    std::vector<Drawn>& drawn, const std::string* first);
 
+  friend struct ScreenWriterTestAccess;
+
   TerminalProfile profile_;
   const GlyphTable* glyphs_;
-  std::array<Cell, kRows * kCols> shown_{};
-  bool known_ = false;    // the terminal shows shown_ (every cell of it, or none)
+  // What the terminal shows, where that is known: every cell of it or none
+  // (an update draws every cell it does not know). Empty, it costs nothing
+  // to make.
+  std::optional<Page> shown_;
+  // Off only in tests, which check that the shortcuts of a full redraw
+  // change no byte: every row scanned, cell by cell, and every order of
+  // drawing worked out afresh.
+  bool shortcuts_ = true;
   bool cleared_ = false;  // the terminal was cleared since Invalidate
   Pen pen_;
   Pos cursor_;
