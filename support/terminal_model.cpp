@@ -322,7 +322,7 @@ void TerminalModel::Sgr(const std::vector<int>& params) {
       const bool blank = want.ch == 0 || want.ch == ' ' || invisible;
       const Glyph& sent = GlyphFor(want.ch, charset_, letters_);
       const char32_t glyph =
-          charset_ == Charset::Utf8 ? Cp437ToUnicode(want.ch) : static_cast<unsigned char>(sent.bytes[0]);
+          charset_ == Charset::Utf8 ? Cp437ToUnicode(want.ch) : static_cast<unsigned char>(sent.bytes()[0]);
       const bool lines = sent.shift == Shift::Lines;
       if ((got.ch != glyph || got.lines != lines) && !(invisible && got.ch == U' ')) {
         fault(row, col, "glyph " + Hex(got.ch) + (got.lines ? " (line drawing)" : "") + " for CP437 " + Hex(want.ch));

@@ -58,7 +58,7 @@ constexpr LineGlyph kLineSigns[] = {
     {0x9C, '}'}, {0xFA, '~'}, {0xF9, '~'}, {0x04, '`'},               // pound, dots, diamond
 };
 
-int LineChar(std::uint8_t ch, const LineGlyph* table, std::size_t size) {
+constexpr int LineChar(std::uint8_t ch, const LineGlyph* table, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (table[i].cp437 == ch) return static_cast<unsigned char>(table[i].vt100);
   }
@@ -94,7 +94,7 @@ constexpr Difference kLatin5[] = {{0xD0, 0x011E}, {0xDD, 0x0130}, {0xDE, 0x015E}
                                   {0xF0, 0x011F}, {0xFD, 0x0131}, {0xFE, 0x015F}};
 
 template <std::size_t N>
-char32_t Differing(const Difference (&table)[N], std::uint8_t byte) {
+constexpr char32_t Differing(const Difference (&table)[N], std::uint8_t byte) {
   for (const Difference& d : table) {
     if (d.byte == byte) return d.cp;
   }
@@ -111,23 +111,51 @@ std::string Folded(std::string_view name) {
   return out;
 }
 
+constexpr char32_t UnicodeOfByte(Codeset codeset, std::uint8_t byte) {
+  if (byte < 0xA0) return byte;
+  switch (codeset) {
+    case Codeset::Ascii: return U'\uFFFD';
+    case Codeset::Latin1: return byte;
+    case Codeset::Latin2: return kLatin2[byte - 0xA0];
+    case Codeset::Latin5: return Differing(kLatin5, byte);
+    case Codeset::Latin9: return Differing(kLatin9, byte);
+  }
+  return U'\uFFFD';
+}
+
+// A codeset's upper half (A0h..FFh) as code points, looked up once per table.
+using UpperHalf = std::array<char32_t, 96>;
+constexpr UpperHalf UpperHalfOf(Codeset codeset) {
+  UpperHalf half{};
+  for (int b = 0xA0; b <= 0xFF; ++b) half[b - 0xA0] = UnicodeOfByte(codeset, static_cast<std::uint8_t>(b));
+  return half;
+}
+
 // The codeset's byte for a code point, or -1.
-int CodesetByte(Codeset codeset, char32_t cp) {
+constexpr int CodesetByte(Codeset codeset, const UpperHalf& half, char32_t cp) {
   if (codeset == Codeset::Ascii || cp < 0xA0) return -1;
   for (int b = 0xA0; b <= 0xFF; ++b) {
-    if (CodesetToUnicode(codeset, static_cast<std::uint8_t>(b)) == cp) return b;
+    if (half[b - 0xA0] == cp) return b;
   }
   return -1;
 }
 
 // ---- The tables -----------------------------------------------------------
 
+// Every table below is a constant: the compiler makes it, and the program
+// only reads the one its terminal needs.
 using Table = GlyphTable;
 
-Glyph Single(int byte, Shift shift) { return Glyph{std::string(1, static_cast<char>(byte)), shift}; }
+constexpr Glyph Single(int byte, Shift shift) {
+  Glyph g;
+  g.data[0] = static_cast<char>(byte);
+  g.size = 1;
+  g.shift = shift;
+  return g;
+}
 
-Table RawTable(bool c1StandIns) {
-  Table t;
+constexpr Table RawTable(bool c1StandIns) {
+  Table t{};
   for (int i = 0; i < 256; ++i) {
     int b = i;
     if (i < 32) b = kRawStandIn[i];
@@ -141,69 +169,69 @@ Table RawTable(bool c1StandIns) {
 // The ASCII and Vt100 tables: codes 20h to 7Eh are themselves, the others
 // what the charset has for them; a control code takes the glyph of its
 // stand-in.
-Table SevenBitTable(bool lines, Codeset letters) {
-  Table t;
+constexpr Table SevenBitTable(bool lines, Codeset letters) {
+  const UpperHalf half = UpperHalfOf(letters);
+  Table t{};
   auto fill = [&](int i) {
     const std::uint8_t ch = static_cast<std::uint8_t>(i);
     if (i == 0x00 || i == 0x20) return Single(' ', Shift::Either);
     if (i < 0x7F && i > 0x20) return Single(i, lines ? Shift::Text : Shift::Either);
     if (lines) {
       if (const int v = LineChar(ch, kLines, std::size(kLines)); v >= 0) return Single(v, Shift::Lines);
-      if (const int b = CodesetByte(letters, Cp437ToUnicode(ch)); b >= 0) return Single(b, Shift::Text);
+      if (const int b = CodesetByte(letters, half, Cp437ToUnicode(ch)); b >= 0) return Single(b, Shift::Text);
       if (const int v = LineChar(ch, kLineSigns, std::size(kLineSigns)); v >= 0) return Single(v, Shift::Lines);
     }
-    int b = i == 0x7F ? '^' : i < 0x20 ? -1 : kAsciiHigh[i - 0x80];
+    const int b = i == 0x7F ? '^' : i < 0x20 ? -1 : kAsciiHigh[i - 0x80];
     if (b < 0) return Glyph{};  // a control code: filled from its stand-in below
     return Single(b, b == ' ' || !lines ? Shift::Either : Shift::Text);
   };
   for (int i = 0x20; i < 256; ++i) t[i] = fill(i);
   for (int i = 0; i < 0x20; ++i) {
     t[i] = fill(i);
-    if (t[i].bytes.empty()) t[i] = t[kRawStandIn[i]];
+    if (t[i].size == 0) t[i] = t[kRawStandIn[i]];
   }
   return t;
 }
 
-Table Utf8Table() {
-  Table t;
-  for (int i = 0; i < 256; ++i) t[i] = Glyph{Cp437ToUtf8(static_cast<std::uint8_t>(i)), Shift::Either};
+constexpr Table Utf8Table() {
+  Table t{};
+  for (int i = 0; i < 256; ++i) {
+    char bytes[4] = {};
+    const std::size_t size = EncodeUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(i)), bytes);
+    for (std::size_t k = 0; k < size; ++k) t[i].data[k] = bytes[k];
+    t[i].size = static_cast<std::uint8_t>(size);
+  }
   return t;
 }
 
-// Each table is made the first time it is asked for: a run sends one charset,
-// and making them all would cost the start what no screen needs.
-template <Table (*Make)()>
-const Table& Once() {
-  static const Table table = Make();
-  return table;
-}
-
-Table RawWithC1() { return RawTable(false); }
-Table RawWithoutC1() { return RawTable(true); }
-Table AsciiTable() { return SevenBitTable(false, Codeset::Ascii); }
-template <Codeset letters>
-Table Vt100Table() {
-  return SevenBitTable(true, letters);
-}
+constexpr Table kUtf8 = Utf8Table();
+constexpr Table kRawWithC1 = RawTable(false);
+constexpr Table kRawWithoutC1 = RawTable(true);
+constexpr Table kAscii = SevenBitTable(false, Codeset::Ascii);
+constexpr Table kVt100Ascii = SevenBitTable(true, Codeset::Ascii);
+constexpr Table kVt100Latin1 = SevenBitTable(true, Codeset::Latin1);
+constexpr Table kVt100Latin2 = SevenBitTable(true, Codeset::Latin2);
+constexpr Table kVt100Latin5 = SevenBitTable(true, Codeset::Latin5);
+constexpr Table kVt100Latin9 = SevenBitTable(true, Codeset::Latin9);
 
 }  // namespace
 
 const GlyphTable& GlyphsFor(Charset charset, Codeset letters) {
   switch (charset) {
-    case Charset::Utf8: return Once<Utf8Table>();
-    case Charset::Cp437: return Once<RawWithC1>();
-    case Charset::Cp437NoC1: return Once<RawWithoutC1>();
-    case Charset::Ascii: return Once<AsciiTable>();
+    case Charset::Utf8: return kUtf8;
+    case Charset::Cp437: return kRawWithC1;
+    case Charset::Cp437NoC1: return kRawWithoutC1;
+    case Charset::Ascii: return kAscii;
     case Charset::Vt100: break;
   }
   switch (letters) {
     case Codeset::Ascii: break;
-    case Codeset::Latin1: return Once<Vt100Table<Codeset::Latin1>>();
-    case Codeset::Latin2: return Once<Vt100Table<Codeset::Latin2>>();
-    case Codeset::Latin5: return Once<Vt100Table<Codeset::Latin5>>();
-    case Codeset::Latin9: return Once<Vt100Table<Codeset::Latin9>>();
+    case Codeset::Latin1: return kVt100Latin1;
+    case Codeset::Latin2: return kVt100Latin2;
+    case Codeset::Latin5: return kVt100Latin5;
+    case Codeset::Latin9: return kVt100Latin9;
   }
-  return Once<Vt100Table<Codeset::Ascii>>();
+  return kVt100Ascii;
 }
 
 Codeset CodesetFromName(std::string_view name) {
@@ -224,17 +252,7 @@ std::string CodesetOfLocaleName(std::string_view locale) {
 
 bool IsUtf8Name(std::string_view name) { return Folded(name) == "utf8"; }
 
-char32_t CodesetToUnicode(Codeset codeset, std::uint8_t byte) {
-  if (byte < 0xA0) return byte;
-  switch (codeset) {
-    case Codeset::Ascii: return U'\uFFFD';
-    case Codeset::Latin1: return byte;
-    case Codeset::Latin2: return kLatin2[byte - 0xA0];
-    case Codeset::Latin5: return Differing(kLatin5, byte);
-    case Codeset::Latin9: return Differing(kLatin9, byte);
-  }
-  return U'\uFFFD';
-}
+char32_t CodesetToUnicode(Codeset codeset, std::uint8_t byte) { return UnicodeOfByte(codeset, byte); }
 
 CharsetChoice ChooseCharset(std::string_view codeset, bool cp437Terminal, std::optional<Charset> asked) {
   const Codeset letters = CodesetFromName(codeset);
@@ -263,15 +281,14 @@ std::string ShownOnTerminal(std::string_view cp437, CharsetChoice where) {
     } else if (ch < 0x80 || where.charset == Charset::Utf8) {
       same = true;
     } else if (where.charset == Charset::Cp437 || where.charset == Charset::Cp437NoC1) {
-      same = glyph.bytes == std::string(1, c);
+      same = glyph.bytes() == std::string_view(&c, 1);
     } else if (where.charset == Charset::Vt100) {
       // A letter of the locale's codeset, sent in the terminal's own set.
-      same = glyph.shift != Shift::Lines && glyph.bytes.size() == 1 &&
-             static_cast<std::uint8_t>(glyph.bytes[0]) >= 0xA0 &&
-             CodesetToUnicode(where.letters, static_cast<std::uint8_t>(glyph.bytes[0])) == Cp437ToUnicode(ch);
+      same = glyph.shift != Shift::Lines && glyph.size == 1 && static_cast<std::uint8_t>(glyph.data[0]) >= 0xA0 &&
+             CodesetToUnicode(where.letters, static_cast<std::uint8_t>(glyph.data[0])) == Cp437ToUnicode(ch);
     }
     if (same) {
-      out += where.charset == Charset::Utf8 ? Cp437ToUtf8(ch) : glyph.bytes;
+      out += glyph.bytes();  // in UTF-8, the code's own glyph
     } else {
       out += "\\x" + HexByte(ch);
     }

@@ -55,12 +55,17 @@ char32_t CodesetToUnicode(Codeset codeset, std::uint8_t byte);
 // line-drawing set (SO). Every other charset sends Either.
 enum class Shift : std::uint8_t { Either, Text, Lines };
 
+// The bytes are held in the glyph itself (a CP437 glyph is at most three
+// bytes of UTF-8), so that every table is a constant the compiler makes.
 struct Glyph {
-  std::string bytes;
+  std::array<char, 4> data{};
+  std::uint8_t size = 0;
   Shift shift = Shift::Either;
+  constexpr std::string_view bytes() const { return {data.data(), size}; }
 };
 
 // How each CP437 code is sent in a charset (letters: the codeset of Vt100).
+// The tables are constants: asking for one computes nothing.
 using GlyphTable = std::array<Glyph, 256>;
 const GlyphTable& GlyphsFor(Charset charset, Codeset letters = Codeset::Ascii);
 inline const Glyph& GlyphFor(std::uint8_t ch, Charset charset, Codeset letters = Codeset::Ascii) {

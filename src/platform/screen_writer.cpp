@@ -1,7 +1,9 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace nv {
@@ -22,28 +24,93 @@ constexpr char kShiftIn = '\x0f';
 // adjusting indistinguishable colours.
 bool IsBlank(const Cell& cell) { return cell.ch == 0x20 || cell.ch == 0x00 || (cell.attr & 15) == (cell.attr >> 4); }
 
-std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) s += std::to_string(n);
-  s += final;
-  return s;
+// The decimal digits of n (n >= 0).
+std::size_t Digits(int n) {
+  std::size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
 }
 
-// Built by doubling what is there, in room made at once: a row of one
-// character costs a few copies, not one append per cell.
-std::string Repeat(std::string_view unit, int n) {
-  std::string s;
-  if (n <= 0 || unit.empty()) return s;
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto result = std::to_chars(std::begin(digits), std::end(digits), n);
+  out.append(digits, result.ptr);
+}
+
+// CSI n final, with n left out where it is 1 (the default of every sequence used here).
+std::size_t CsiSize(int n) { return 3 + (n == 1 ? 0 : Digits(n)); }
+
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+// Appends unit n times, by doubling what is there: a row of one character
+// costs a few copies, not one append per cell.
+void AppendRepeated(std::string& out, std::string_view unit, int n) {
+  if (n <= 0 || unit.empty()) return;
+  if (unit.size() == 1) {
+    out.append(static_cast<std::size_t>(n), unit[0]);
+    return;
+  }
   const std::size_t total = unit.size() * static_cast<std::size_t>(n);
-  s.reserve(total);
-  s.append(unit);
-  while (s.size() < total) s.append(s, 0, std::min(s.size(), total - s.size()));
-  return s;
+  out.resize(out.size() + total);
+  char* const start = out.data() + out.size() - total;
+  std::copy(unit.begin(), unit.end(), start);
+  for (std::size_t done = unit.size(); done < total; done *= 2) {
+    std::copy_n(start, std::min(done, total - done), start + done);
+  }
 }
 
-void Keep(std::string& best, std::string candidate) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
-}
+// One way of moving the cursor along one axis: CSI count final where final
+// is set, else unit sent count times; nothing where count is 0.
+struct Step {
+  char final = 0;
+  std::string_view unit;
+  int count = 0;
+
+  std::size_t Size() const {
+    if (count == 0) return 0;
+    return final != 0 ? CsiSize(count) : unit.size() * static_cast<std::size_t>(count);
+  }
+  void AppendTo(std::string& out) const {
+    if (count == 0) return;
+    if (final != 0) {
+      AppendCsi(out, count, final);
+    } else {
+      AppendRepeated(out, unit, count);
+    }
+  }
+};
+
+Step Csi(int count, char final) { return Step{final, {}, count}; }
+Step Bytes(std::string_view unit, int count) { return Step{0, unit, count}; }
+
+// The parameters of one SGR sequence: at most a reset, bold, blink, a
+// foreground and a background.
+struct SgrParams {
+  std::array<int, 5> values{};
+  std::size_t count = 0;
+
+  void Add(int value) { values[count++] = value; }
+  // CSI p;...;p m, nothing where there is no parameter.
+  std::size_t Size() const {
+    if (count == 0) return 0;
+    std::size_t size = 3 + (count - 1);
+    for (std::size_t i = 0; i < count; ++i) size += Digits(values[i]);
+    return size;
+  }
+  void AppendTo(std::string& out) const {
+    if (count == 0) return;
+    out += "\x1b[";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) out += ';';
+      AppendNumber(out, values[i]);
+    }
+    out += 'm';
+  }
+};
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -259,7 +326,7 @@ std::string ScreenWriter::End() {
 }
 
 void ScreenWriter::Invalidate() {
-  known_.reset();
+  shown_.reset();
   cleared_ = false;
   pen_ = Pen{};
   cursor_ = Pos{};
@@ -268,76 +335,119 @@ void ScreenWriter::Invalidate() {
 const Glyph& ScreenWriter::GlyphOf(const Cell& cell) const { return (*glyphs_)[IsBlank(cell) ? 0x20 : cell.ch]; }
 
 bool ScreenWriter::Shows(int index, const Cell& cell) const {
-  if (!known_[index]) return false;
-  const Cell& shown = shown_[index];
+  if (!shown_) return false;
+  const Cell& shown = (*shown_)[index];
   const bool blank = IsBlank(cell);
   if (blank != IsBlank(shown)) return false;
   if (!blank && shown.ch != cell.ch) {
     // Two codes drawn alike (a double line and a single one in the VT100 set) show the same.
     const Glyph &was = GlyphOf(shown), &is = GlyphOf(cell);
-    if (was.bytes != is.bytes || was.shift != is.shift) return false;
+    if (was.bytes() != is.bytes() || was.shift != is.shift) return false;
   }
   if ((shown.attr >> 4) != (cell.attr >> 4)) return false;
   // A blank shows only its background.
   return blank || (shown.attr & 15) == (cell.attr & 15);
 }
 
-std::string ScreenWriter::Sgr(Pen& pen, int fg, int bg) const {
-  auto build = [](const std::vector<int>& params) {
-    if (params.empty()) return std::string();
-    std::string s = "\x1b[";
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      if (i > 0) s += ';';
-      s += std::to_string(params[i]);
-    }
-    return s + 'm';
-  };
+bool ScreenWriter::LooksLike(Cell cell, Cell first) const {
+  if (cell == first) return true;
+  const bool blank = IsBlank(first);
+  if (IsBlank(cell) != blank || (cell.attr >> 4) != (first.attr >> 4)) return false;
+  if (blank) return true;  // a blank shows only its background
+  if ((cell.attr & 15) != (first.attr & 15)) return false;
+  return cell.ch == first.ch || GlyphOf(cell).bytes() == GlyphOf(first).bytes();
+}
 
+void ScreenWriter::Measure(Frame& frame, int row) const {
+  // From the right: the run that starts at a cell is its right neighbour's
+  // and one more where the two look alike, else the cell alone. Looking
+  // alike is having the same blankness, background and (for other than a
+  // blank) foreground and glyph bytes, so a cell that looks like its
+  // neighbour looks like every cell of the neighbour's run.
+  const int first = (row - 1) * kCols;
+  const Cell* const cells = frame.page.data();
+  int run = 1;
+  frame.same[first + kCols - 1] = 1;
+  Cell right = cells[first + kCols - 1];
+  for (int index = first + kCols - 2; index >= first; --index) {
+    const Cell cell = cells[index];
+    const bool alike = cell == right || LooksLike(right, cell);  // the same cell again is the common case
+    run = alike ? run + 1 : 1;
+    frame.same[index] = static_cast<std::uint8_t>(run);
+    right = cell;
+  }
+}
+
+int ScreenWriter::SameCells(const Frame& frame, int row, int col, int end) const {
+  const int index = (row - 1) * kCols + (col - 1);
+  return shortcuts_ ? std::min<int>(frame.same[index], end - col) : ScanSameCells(frame, index, end - col);
+}
+
+int ScreenWriter::ScanSameCells(const Frame& frame, int index, int most) const {
+  int n = 1;
+  while (n < most && LooksLike(frame.page[index + n], frame.page[index])) ++n;
+  return n;
+}
+
+bool ScreenWriter::InForce(const Pen& pen, int fg, int bg) const {
+  if (profile_.colours == ColourDepth::Sixteen) return (fg < 0 || pen.fg == fg) && pen.bg == bg;
+  // Eight colours: the bright half of the palette as bold and blink.
+  const bool fgInForce = fg < 0 || (pen.bold == (fg >= 8 ? 1 : 0) && pen.fg == (fg & 7));
+  return fgInForce && pen.blink == (bg >= 8 ? 1 : 0) && pen.bg == (bg & 7);
+}
+
+void ScreenWriter::Sgr(std::string& out, Pen& pen, int fg, int bg) const {
+  if (!InForce(pen, fg, bg)) ChangeColours(out, pen, fg, bg);
+}
+
+void ScreenWriter::ChangeColours(std::string& out, Pen& pen, int fg, int bg) const {
   if (profile_.colours == ColourDepth::Sixteen) {
-    std::vector<int> params;
+    SgrParams params;
     if (fg >= 0 && pen.fg != fg) {
-      params.push_back(fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]);
+      params.Add(fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]);
       pen.fg = fg;
     }
     if (pen.bg != bg) {
-      params.push_back(bg < 8 ? 40 + kAnsi[bg] : 100 + kAnsi[bg - 8]);
+      params.Add(bg < 8 ? 40 + kAnsi[bg] : 100 + kAnsi[bg - 8]);
       pen.bg = bg;
     }
-    return build(params);
+    params.AppendTo(out);
+    return;
   }
 
   // Eight colours: the bright half of the palette as bold and blink.
-  auto changes = [&](Pen& p, std::vector<int>& params) {
+  auto changes = [&](Pen& p, SgrParams& params) {
     if (fg >= 0) {
       const int bold = fg >= 8 ? 1 : 0;
-      if (p.bold != bold) params.push_back(bold ? 1 : 22);
-      if (p.fg != (fg & 7)) params.push_back(30 + kAnsi[fg & 7]);
+      if (p.bold != bold) params.Add(bold ? 1 : 22);
+      if (p.fg != (fg & 7)) params.Add(30 + kAnsi[fg & 7]);
       p.bold = bold;
       p.fg = fg & 7;
     }
     const int blink = bg >= 8 ? 1 : 0;
-    if (p.blink != blink) params.push_back(blink ? 5 : 25);
-    if (p.bg != (bg & 7)) params.push_back(40 + kAnsi[bg & 7]);
+    if (p.blink != blink) params.Add(blink ? 5 : 25);
+    if (p.bg != (bg & 7)) params.Add(40 + kAnsi[bg & 7]);
     p.blink = blink;
     p.bg = bg & 7;
   };
   Pen stepwise = pen;
-  std::vector<int> stepParams;
+  SgrParams stepParams;
   changes(stepwise, stepParams);
   Pen reset{-1, -1, 0, 0, pen.shift};  // SGR 0 leaves the shift as it is
-  std::vector<int> resetParams = {0};
+  SgrParams resetParams;
+  resetParams.Add(0);
   changes(reset, resetParams);
-  std::string a = build(stepParams), b = build(resetParams);
-  if (b.size() < a.size()) {
+  if (resetParams.Size() < stepParams.Size()) {
     pen = reset;
-    return b;
+    resetParams.AppendTo(out);
+  } else {
+    pen = stepwise;
+    stepParams.AppendTo(out);
   }
-  pen = stepwise;
-  return a;
 }
 
-std::string ScreenWriter::Lead(Pen& pen, const Cell& cell) const {
-  std::string out = Sgr(pen, IsBlank(cell) ? -1 : cell.attr & 15, cell.attr >> 4);
+void ScreenWriter::Lead(std::string& out, Pen& pen, const Cell& cell) const {
+  Sgr(out, pen, IsBlank(cell) ? -1 : cell.attr & 15, cell.attr >> 4);
   const Shift shift = GlyphOf(cell).shift;
   if (shift == Shift::Lines && pen.shift != 1) {
     out += kShiftOut;
@@ -346,89 +456,102 @@ std::string ScreenWriter::Lead(Pen& pen, const Cell& cell) const {
     out += kShiftIn;
     pen.shift = 0;
   }
-  return out;
 }
 
-std::string ScreenWriter::Move(Pos from, int row, int col) const {
-  std::string best = "\x1b[";
-  if (row != 1 || col != 1) {
-    best += std::to_string(row);
-    if (col != 1) best += ';' + std::to_string(col);
+// The shortest move found: an absolute one (CUP), or a vertical step then
+// at most two horizontal ones (a carriage return and a step right).
+struct ScreenWriter::MovePlan {
+  bool absolute = true;
+  int row = 0, col = 0;  // of the absolute move
+  Step vertical, horizontal, further;
+  std::size_t size = 0;
+
+  void AppendTo(std::string& out) const {
+    if (absolute) {
+      out += "\x1b[";
+      if (row != 1 || col != 1) {
+        AppendNumber(out, row);
+        if (col != 1) {
+          out += ';';
+          AppendNumber(out, col);
+        }
+      }
+      out += 'H';
+      return;
+    }
+    vertical.AppendTo(out);
+    horizontal.AppendTo(out);
+    further.AppendTo(out);
   }
-  best += 'H';
+};
+
+ScreenWriter::MovePlan ScreenWriter::PlanMove(Pos from, int row, int col) const {
+  MovePlan best;
+  best.row = row;
+  best.col = col;
+  best.size = 3 + (row != 1 || col != 1 ? Digits(row) + (col != 1 ? 1 + Digits(col) : 0) : 0);
   if (from.row == 0) return best;
 
-  std::string vertical;
+  // Each candidate below replaces the one before only where it is shorter.
+  Step vertical;
   const int dr = row - from.row;
   if (dr > 0) {
     vertical = Csi(dr, 'B');
-    Keep(vertical, std::string(dr, '\n'));  // the output is not post-processed: LF only moves down
+    // The output is not post-processed: LF only moves down.
+    if (Bytes("\n", dr).Size() < vertical.Size()) vertical = Bytes("\n", dr);
   } else if (dr < 0) {
     vertical = Csi(-dr, 'A');
-    if (profile_.extendedMoves) Keep(vertical, Repeat("\x1bM", -dr));
+    if (profile_.extendedMoves && Bytes("\x1bM", -dr).Size() < vertical.Size()) vertical = Bytes("\x1bM", -dr);
   }
 
-  std::string horizontal = "\r";
-  if (col > 1) horizontal += Csi(col - 1, 'C');
-  if (profile_.extendedMoves) Keep(horizontal, Csi(col, 'G'));
+  Step horizontal = Bytes("\r", 1), further = col > 1 ? Csi(col - 1, 'C') : Step{};
+  if (profile_.extendedMoves && Csi(col, 'G').Size() < horizontal.Size() + further.Size()) {
+    horizontal = Csi(col, 'G');
+    further = Step{};
+  }
   if (from.col != 0) {
     const int dc = col - from.col;
-    std::string relative;
+    Step relative;
     if (dc > 0) {
       relative = Csi(dc, 'C');
     } else if (dc < 0) {
       relative = Csi(-dc, 'D');
-      Keep(relative, std::string(-dc, '\b'));
+      if (Bytes("\b", -dc).Size() < relative.Size()) relative = Bytes("\b", -dc);
     }
-    if (relative.size() <= horizontal.size()) horizontal = relative;
+    if (relative.Size() <= horizontal.Size() + further.Size()) {
+      horizontal = relative;
+      further = Step{};
+    }
   }
-  Keep(best, vertical + horizontal);
+  const std::size_t size = vertical.Size() + horizontal.Size() + further.Size();
+  if (size < best.size) {
+    best.absolute = false;
+    best.vertical = vertical;
+    best.horizontal = horizontal;
+    best.further = further;
+    best.size = size;
+  }
   return best;
 }
 
-int ScreenWriter::SameCells(const Page& page, int row, int col, int end) const {
-  const int index = (row - 1) * kCols + (col - 1);
-  const Cell& first = page[index];
-  const bool blank = IsBlank(first);
-  const Glyph& glyph = GlyphOf(first);
-  int n = 1;
-  for (; col + n < end; ++n) {
-    const Cell& cell = page[index + n];
-    if (cell == first) continue;  // the common case, at the least cost
-    if (IsBlank(cell) != blank || (cell.attr >> 4) != (first.attr >> 4)) break;
-    if (blank) continue;  // a blank shows only its background
-    if ((cell.attr & 15) != (first.attr & 15)) break;
-    if (cell.ch != first.ch && GlyphOf(cell).bytes != glyph.bytes) break;
-  }
-  return n;
-}
-
-std::string ScreenWriter::CellBytes(const Page& page, int row, int from, int to, Pen& pen) const {
-  std::string out;
+void ScreenWriter::CellBytes(std::string& out, const Frame& frame, int row, int from, int to, Pen& pen) const {
   for (int col = from; col < to;) {
-    const Cell& cell = page[(row - 1) * kCols + (col - 1)];
-    const int n = SameCells(page, row, col, to);
-    out += Lead(pen, cell);
-    const std::string& glyph = GlyphOf(cell).bytes;
+    const Cell& cell = frame.page[(row - 1) * kCols + (col - 1)];
+    const int n = SameCells(frame, row, col, to);
+    Lead(out, pen, cell);
+    const std::string_view glyph = GlyphOf(cell).bytes();
     out += glyph;
     // REP repeats the character just written, in the colours and the shift in force.
-    const std::string repeat = n > 1 && profile_.repeat ? Csi(n - 1, 'b') : std::string();
-    if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(n - 1)) {
-      out += repeat;
+    if (n > 1 && profile_.repeat && CsiSize(n - 1) < glyph.size() * static_cast<std::size_t>(n - 1)) {
+      AppendCsi(out, n - 1, 'b');
     } else {
-      out += Repeat(glyph, n - 1);
+      AppendRepeated(out, glyph, n - 1);
     }
     col += n;
   }
-  return out;
 }
 
-void ScreenWriter::Written(const Page& page, int row, int from, int to) {
-  for (int col = from; col < to; ++col) {
-    const int index = (row - 1) * kCols + (col - 1);
-    shown_[index] = page[index];
-    known_.set(index);
-  }
+void ScreenWriter::Written(int row, int to) {
   // Autowrap is off: behind the last column the terminal's cursor stays put,
   // or stands one further on a wider terminal; either way it is not known.
   cursor_ = Pos{row, to > kCols ? 0 : to};
@@ -436,85 +559,112 @@ void ScreenWriter::Written(const Page& page, int row, int from, int to) {
 
 // Puts the cursor on (row, col), by a move or by writing the cells on the way
 // over again when that is shorter; thenWrite: the cell there is written next.
-void ScreenWriter::GoTo(std::string& out, const Page& page, int row, int col, bool thenWrite) {
+void ScreenWriter::GoTo(std::string& out, const Frame& frame, int row, int col, bool thenWrite) {
   if (cursor_.row == row && cursor_.col == col) return;
-  std::string move = Move(cursor_, row, col);
+  const MovePlan move = PlanMove(cursor_, row, col);
   if (cursor_.row == row && cursor_.col != 0 && cursor_.col < col && col - cursor_.col <= kMaxBridge) {
     Pen moved = pen_, bridged = pen_;
-    const std::string bridge = CellBytes(page, row, cursor_.col, col, bridged);
+    std::string bridge;
+    CellBytes(bridge, frame, row, cursor_.col, col, bridged);
     const Pen afterBridge = bridged;
-    std::size_t moveCost = move.size();
+    std::size_t moveCost = move.size;
     std::size_t bridgeCost = bridge.size();
     if (thenWrite) {
-      const Cell& next = page[(row - 1) * kCols + (col - 1)];
-      moveCost += Lead(moved, next).size();
-      bridgeCost += Lead(bridged, next).size();
+      const Cell& next = frame.page[(row - 1) * kCols + (col - 1)];
+      std::string lead;
+      Lead(lead, moved, next);
+      moveCost += lead.size();
+      lead.clear();
+      Lead(lead, bridged, next);
+      bridgeCost += lead.size();
     }
     if (bridgeCost < moveCost) {
       out += bridge;
       pen_ = afterBridge;
-      Written(page, row, cursor_.col, col);
+      Written(row, col);
       return;
     }
   }
-  out += move;
+  move.AppendTo(out);
   cursor_ = Pos{row, col};
 }
 
-void ScreenWriter::WriteRun(std::string& out, const Page& page, int row, int start, int end, Pos next) {
+void ScreenWriter::WriteRun(std::string& out, const Frame& frame, int row, int start, int end, Pos next) {
   int col = start;
   while (col < end) {
-    const int index = (row - 1) * kCols + (col - 1);
-    const Cell& cell = page[index];
-    int n = SameCells(page, row, col, end);
+    const Cell& cell = frame.page[(row - 1) * kCols + (col - 1)];
+    int n = SameCells(frame, row, col, end);
     if (profile_.eraseChars && IsBlank(cell) && n >= 3) {
       // A stretch of blanks on one background may be erased instead of written.
       const Pos target = col + n < end ? Pos{row, col + n} : next;
       const Pos afterWrite{row, col + n > kCols ? 0 : col + n};
       auto moveCost = [&](Pos from) {
         if (from.row == target.row && from.col == target.col) return std::size_t{0};
-        return Move(from, target.row, target.col).size();
+        return PlanMove(from, target.row, target.col).size;
       };
-      Pen written = pen_, erased = pen_;
-      const std::size_t writeCost = CellBytes(page, row, col, col + n, written).size() + moveCost(afterWrite);
-      const std::string erase = Sgr(erased, -1, cell.attr >> 4) + Csi(n, 'X');
-      if (erase.size() + moveCost(Pos{row, col}) < writeCost) {
+      Pen writtenPen = pen_, erasedPen = pen_;
+      std::string written;
+      CellBytes(written, frame, row, col, col + n, writtenPen);
+      std::string erase;
+      Sgr(erase, erasedPen, -1, cell.attr >> 4);
+      AppendCsi(erase, n, 'X');
+      if (erase.size() + moveCost(Pos{row, col}) < written.size() + moveCost(afterWrite)) {
         out += erase;
-        pen_ = erased;
-        Written(page, row, col, col + n);
-        cursor_ = Pos{row, col};
+        pen_ = erasedPen;
+        cursor_ = Pos{row, col};  // ECH leaves the cursor where it is
         col += n;
-        if (col < end) GoTo(out, page, row, col, true);
+        if (col < end) GoTo(out, frame, row, col, true);
         continue;
       }
-      // Written, then: the whole stretch where it repeats, else one blank,
-      // and the rest is weighed again from the next column.
-      if (!profile_.repeat) n = 1;
+      // Written, then: the whole stretch where it repeats (the bytes just
+      // weighed), else one blank, and the rest is weighed again from the
+      // next column.
+      if (profile_.repeat) {
+        out += written;
+        pen_ = writtenPen;
+        col += n;
+        Written(row, col);
+        continue;
+      }
+      n = 1;
     }
-    Pen pen = pen_;
-    out += CellBytes(page, row, col, col + n, pen);
-    pen_ = pen;
-    Written(page, row, col, col + n);
+    CellBytes(out, frame, row, col, col + n, pen_);
     col += n;
+    Written(row, col);
   }
 }
 
-std::string ScreenWriter::Draw(const Page& page, const std::vector<Run>& runs, int cursorRow, int cursorCol) {
+std::string ScreenWriter::Draw(const Frame& frame, const std::vector<Run>& runs, int cursorRow, int cursorCol,
+                               std::vector<Drawn>& drawn, const std::string* first) {
   std::string out;
+  out.reserve(kDrawReserve);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
     const Pos next = i + 1 < runs.size() ? Pos{runs[i + 1].row, runs[i + 1].start} : Pos{cursorRow, cursorCol};
-    GoTo(out, page, run.row, run.start, true);
-    WriteRun(out, page, run.row, run.start, run.end, next);
+    Drawn& noted = drawn[static_cast<std::size_t>(run.id)];
+    if (first != nullptr && shortcuts_ && noted.noted && noted.pen == pen_ && noted.cursor == cursor_ &&
+        noted.next == next) {
+      out.append(*first, noted.offset, noted.size);
+      pen_ = noted.penAfter;
+      cursor_ = noted.cursorAfter;
+      continue;
+    }
+    const Pen pen = pen_;
+    const Pos cursor = cursor_;
+    const std::size_t offset = out.size();
+    GoTo(out, frame, run.row, run.start, true);
+    WriteRun(out, frame, run.row, run.start, run.end, next);
+    if (first == nullptr) noted = Drawn{true, pen, cursor, next, offset, out.size() - offset, pen_, cursor_};
   }
-  GoTo(out, page, cursorRow, cursorCol, false);
+  GoTo(out, frame, cursorRow, cursorCol, false);
 
   // Leave the colours of the cell under the cursor in force, so that typing
   // there (the line editor) costs one byte a character; but only when that
   // is cheap next to what was sent anyway.
-  const Cell& under = page[(cursorRow - 1) * kCols + (cursorCol - 1)];
+  const Cell& under = frame.page[(cursorRow - 1) * kCols + (cursorCol - 1)];
   Pen parked = pen_;
-  std::string park = Sgr(parked, under.attr & 15, under.attr >> 4);
+  std::string park;
+  Sgr(park, parked, under.attr & 15, under.attr >> 4);
   if (profile_.charset == Charset::Vt100 && parked.shift != 0) {
     park += kShiftIn;  // typed text is in the terminal's own set
     parked.shift = 0;
@@ -534,38 +684,52 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
     out += "\x1b[0m\x1b[2J" + PlainTextBytes();
     pen_ = Pen{-1, -1, 0, 0, profile_.charset == Charset::Vt100 ? 0 : -1};
     cursor_ = Pos{};
-    known_.reset();
+    shown_.reset();
     cleared_ = true;
   }
 
+  // The runs of cells that differ from what the terminal shows; where it
+  // shows nothing known, every row is one. Only the rows drawn on (and the
+  // cursor's, where the cursor may be brought by writing cells over again)
+  // are measured into runs of cells that look alike.
+  Frame frame{page, {}};
   std::vector<Run> runs;
   for (int row = 1; row <= kRows; ++row) {
-    int col = 1;
-    while (col <= kCols) {
-      const int index = (row - 1) * kCols + (col - 1);
-      if (Shows(index, page[index])) {
-        ++col;
-        continue;
+    const std::size_t before = runs.size();
+    if (!shown_ && shortcuts_) {
+      runs.push_back({row, 1, kCols + 1, static_cast<int>(runs.size())});
+    } else {
+      int col = 1;
+      while (col <= kCols) {
+        const int index = (row - 1) * kCols + (col - 1);
+        if (Shows(index, page[index])) {
+          ++col;
+          continue;
+        }
+        int end = col + 1;
+        while (end <= kCols && !Shows(index + (end - col), page[index + (end - col)])) ++end;
+        runs.push_back({row, col, end, static_cast<int>(runs.size())});
+        col = end;
       }
-      int end = col + 1;
-      while (end <= kCols && !Shows(index + (end - col), page[index + (end - col)])) ++end;
-      runs.push_back({row, col, end});
-      col = end;
     }
+    if (shortcuts_ && (runs.size() > before || row == cursorRow)) Measure(frame, row);
   }
 
   // Top to bottom, or with the cursor's row last or first, whichever is
-  // shortest: a bar moving up ends where the cursor stays.
+  // shortest: a bar moving up ends where the cursor stays. The other orders
+  // draw most runs as the first did, and take those bytes over.
   ScreenWriter best = *this;
-  std::string drawn = best.Draw(page, runs, cursorRow, cursorCol);
+  std::vector<Drawn> noted(runs.size());
+  std::string drawn = best.Draw(frame, runs, cursorRow, cursorCol, noted, nullptr);
   auto onCursorRow = [cursorRow](const Run& run) { return run.row == cursorRow; };
   const auto cursorRuns = std::count_if(runs.begin(), runs.end(), onCursorRow);
   if (cursorRuns > 0 && cursorRuns < static_cast<std::ptrdiff_t>(runs.size())) {
+    const std::string topDown = drawn;
     for (bool last : {true, false}) {
       std::vector<Run> order = runs;
       std::stable_partition(order.begin(), order.end(), [&](const Run& run) { return onCursorRow(run) != last; });
       ScreenWriter trial = *this;
-      std::string bytes = trial.Draw(page, order, cursorRow, cursorCol);
+      std::string bytes = trial.Draw(frame, order, cursorRow, cursorCol, noted, &topDown);
       if (bytes.size() < drawn.size()) {
         best = trial;  // trivially copyable: a move would copy all the same
         drawn = std::move(bytes);
@@ -574,6 +738,9 @@ std::string ScreenWriter::Update(const Page& page, int cursorRow, int cursorCol,
   }
   *this = best;
   out += drawn;
+  // Every cell that differed was written, so the terminal shows the page
+  // (cells drawn alike as they were need not be told apart).
+  shown_ = page;
 
   const CursorLook look = LookOfShape(shape);
   if (look == CursorLook::Hidden) {

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -179,38 +178,86 @@ class ScreenWriter {
     int bold = -1;   // 8 colours only (0 with 16)
     int blink = -1;
     int shift = -1;  // Vt100 only: 0 the terminal's own set (SI), 1 line drawing (SO)
+    bool operator==(const Pen&) const = default;
   };
   // The cursor; 0 where it is not known (the column after writing the last one).
   struct Pos {
     int row = 0;
     int col = 0;
+    bool operator==(const Pos&) const = default;
   };
 
+  // The page being drawn, with how far each cell's run of cells that look
+  // like it goes along its row (measured for the rows drawn on).
+  struct Frame {
+    const Page& page;
+    std::array<std::uint8_t, kRows * kCols> same;
+  };
+  struct MovePlan;
+  // Room for a full screen in UTF-8 with a colour change every few cells.
+  static constexpr std::size_t kDrawReserve = 8192;
+
   const Glyph& GlyphOf(const Cell& cell) const;
+  // Whether the terminal shows the cell at index as cell.
   bool Shows(int index, const Cell& cell) const;
-  std::string Sgr(Pen& pen, int fg, int bg) const;  // fg -1: any foreground will do
+  // Whether cell is drawn as first is: the same bytes in the same colours.
+  bool LooksLike(Cell cell, Cell first) const;
+  void Measure(Frame& frame, int row) const;
+  // The colours fg on bg from pen (which they change); fg -1: any
+  // foreground will do. Where they are in force, nothing is sent.
+  void Sgr(std::string& out, Pen& pen, int fg, int bg) const;
+  bool InForce(const Pen& pen, int fg, int bg) const;
+  // The shorter of the stepwise change and a reset followed by the colours.
+  void ChangeColours(std::string& out, Pen& pen, int fg, int bg) const;
   // The colours and the shift a cell is written in, from pen (which they change).
-  std::string Lead(Pen& pen, const Cell& cell) const;
-  std::string Move(Pos from, int row, int col) const;
+  void Lead(std::string& out, Pen& pen, const Cell& cell) const;
+  MovePlan PlanMove(Pos from, int row, int col) const;
   // The cells [col, col + n) that look like the one at col, n at most end - col.
-  int SameCells(const Page& page, int row, int col, int end) const;
+  int SameCells(const Frame& frame, int row, int col, int end) const;
+  // The same, found cell by cell (most: end - col).
+  int ScanSameCells(const Frame& frame, int index, int most) const;
   // The bytes that write cells [from, to) of a row, starting with pen (which
   // they change): a run of the same cell as REP where that is shorter.
-  std::string CellBytes(const Page& page, int row, int from, int to, Pen& pen) const;
-  // Notes cells [from, to) of a row as written, the cursor behind them.
-  void Written(const Page& page, int row, int from, int to);
-  void GoTo(std::string& out, const Page& page, int row, int col, bool thenWrite);
-  void WriteRun(std::string& out, const Page& page, int row, int start, int end, Pos next);
+  void CellBytes(std::string& out, const Frame& frame, int row, int from, int to, Pen& pen) const;
+  // Notes that a row was written up to column to: the cursor stands there.
+  void Written(int row, int to);
+  void GoTo(std::string& out, const Frame& frame, int row, int col, bool thenWrite);
+  void WriteRun(std::string& out, const Frame& frame, int row, int start, int end, Pos next);
   struct Run {
     int row, start, end;  // columns [start, end) of a row that differ
+    int id;               // its place in the order top to bottom
   };
-  // Draws the runs in the given order and puts the cursor in place.
-  std::string Draw(const Page& page, const std::vector<Run>& runs, int cursorRow, int cursorCol);
+  // A run as the first order drew it, the move to it included. Its bytes
+  // depend only on the pen and the cursor it starts from and on where the
+  // cursor goes next: another order that comes to it from the same pen and
+  // cursor, towards the same next position, takes them over.
+  struct Drawn {
+    bool noted = false;
+    Pen pen;
+    Pos cursor;
+    Pos next;
+    std::size_t offset = 0, size = 0;  // of its bytes, in the first order's
+    Pen penAfter;
+    Pos cursorAfter;
+  };
+  // Draws the runs in the given order and puts the cursor in place; the
+  // first order (first null) notes its runs in drawn, another takes them
+  // over from the bytes of the first.
+  std::string Draw(const Frame& frame, const std::vector<Run>& runs, int cursorRow, int cursorCol,
+                   std::vector<Drawn>& drawn, const std::string* first);
+
+  friend struct ScreenWriterTestAccess;
 
   TerminalProfile profile_;
   const GlyphTable* glyphs_;
-  std::array<Cell, kRows * kCols> shown_{};
-  std::bitset<kRows * kCols> known_;
+  // What the terminal shows, where that is known: every cell of it or none
+  // (an update draws every cell it does not know). Empty, it costs nothing
+  // to make.
+  std::optional<Page> shown_;
+  // Off only in tests, which check that the shortcuts of a full redraw
+  // change no byte: every row scanned, cell by cell, and every order of
+  // drawing worked out afresh.
+  bool shortcuts_ = true;
   bool cleared_ = false;  // the terminal was cleared since Invalidate
   Pen pen_;
   Pos cursor_;

@@ -37,18 +37,18 @@ Probe ProbeFor(const TerminalQuestions& questions) {
     probe.rows.push_back(kUtf8Row);
   }
   if (questions.repeatIn) {
-    const Glyph& hatch = GlyphFor(kHatch, *questions.repeatIn);
+    const Glyph& glyph = GlyphFor(kHatch, *questions.repeatIn);
+    const std::string_view hatch = glyph.bytes();
+    const bool lines = glyph.shift == Shift::Lines;
     const std::string rep = "\x1b[" + std::to_string(kRepeatCount) + "b";
     probe.bytes += "\x1b[" + std::to_string(kRepeatRow) + "H";
-    if (hatch.shift == Shift::Lines) {
-      probe.bytes += "\x0e" + hatch.bytes + rep + "\x0f";
-    } else {
-      probe.bytes += hatch.bytes + rep;
-    }
+    if (lines) probe.bytes += "\x0e";
+    probe.bytes.append(hatch).append(rep);
+    if (lines) probe.bytes += "\x0f";
     // The hatch in UTF-8 (E2 96 91) holds SPA and PU1, C1 controls to an
     // 8-bit terminal: EPA (ESC W) ends the guarded area SPA would start
     // there. A terminal that decodes UTF-8 has nothing guarded to end.
-    const bool c1 = std::any_of(hatch.bytes.begin(), hatch.bytes.end(), [](char b) {
+    const bool c1 = std::any_of(hatch.begin(), hatch.end(), [](char b) {
       return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
     });
     if (c1) probe.bytes += "\x1bW";

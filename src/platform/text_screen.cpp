@@ -59,9 +59,15 @@ void TextScreen::Advance() {
 }
 
 void TextScreen::Print(std::string_view text) {
-  for (unsigned char c : text) {
-    pages_[0][Index(row_, col_)] = Cell{c, textAttr_};
+  // A row at a time: the characters that fit before the end of the cursor's
+  // row, then the cursor advances from the last of them.
+  while (!text.empty()) {
+    const std::size_t fit = std::min(text.size(), static_cast<std::size_t>(kCols - col_ + 1));
+    Cell* cell = &pages_[0][Index(row_, col_)];
+    for (const char c : text.substr(0, fit)) *cell++ = Cell{static_cast<std::uint8_t>(c), textAttr_};
+    col_ += static_cast<int>(fit) - 1;
     Advance();
+    text.remove_prefix(fit);
   }
 }
 

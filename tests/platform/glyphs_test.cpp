@@ -151,7 +151,7 @@ TEST(GlyphsTest, LinesShadesAndLettersInEachCharset) {
     const Glyph& g = GlyphFor(c.ch, c.charset, c.letters);
     SCOPED_TRACE("CP437 " + HexByte(c.ch) + " in charset " + std::to_string(static_cast<int>(c.charset)) +
                  ", codeset " + std::to_string(static_cast<int>(c.letters)));
-    EXPECT_EQ(g.bytes, c.bytes);
+    EXPECT_EQ(g.bytes(), c.bytes);
     EXPECT_EQ(g.shift, c.shift);
   }
 }
@@ -166,8 +166,8 @@ TEST(GlyphsTest, EveryCodeIsOnePrintableByteOfItsCodeset) {
         const Glyph& g = GlyphFor(static_cast<std::uint8_t>(ch), charset, letters);
         SCOPED_TRACE("CP437 " + HexByte(ch) + " in charset " + std::to_string(static_cast<int>(charset)) +
                      ", codeset " + std::to_string(static_cast<int>(letters)));
-        ASSERT_EQ(g.bytes.size(), 1u);
-        const auto b = static_cast<unsigned char>(g.bytes[0]);
+        ASSERT_EQ(g.bytes().size(), 1u);
+        const auto b = static_cast<unsigned char>(g.bytes()[0]);
         EXPECT_TRUE(b >= 0x20 && b != 0x7F) << HexByte(b);
         EXPECT_FALSE(b >= 0x80 && b < 0xA0) << HexByte(b);
         if (charset == Charset::Ascii) {

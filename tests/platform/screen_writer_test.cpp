@@ -11,6 +11,13 @@
 #include "support/terminal_model.h"
 
 namespace nv {
+
+// Turns the writer's shortcuts off: every row scanned cell by cell, every
+// order of drawing worked out afresh.
+struct ScreenWriterTestAccess {
+  static void WithoutShortcuts(ScreenWriter& writer) { writer.shortcuts_ = false; }
+};
+
 namespace {
 
 using test::TerminalModel;
@@ -277,6 +284,81 @@ TEST(ScreenWriterTest, AnySeriesOfScreensIsDrawnExactly) {
       model.Feed(writer.Update(page, row, col, kOverwrite, step % 50 == 0 ? 1 : 0));
       ASSERT_TRUE(model.Shows(page, s.profile.colours, row, col))
           << "step " << step << " on " << s.cols << " x " << s.rows;
+    }
+  }
+}
+
+// The shortcuts (rows measured once into runs of alike cells, a full
+// redraw without a search for what differs, runs drawn alike shared between
+// the orders tried) send exactly the bytes the writer sends without them:
+// for every terminal profile, over random screens drawn afresh, changed in
+// part and retargeted.
+TEST(ScreenWriterTest, ShortcutsChangeNoByte) {
+  std::vector<TerminalProfile> profiles;
+  for (Charset charset : {Charset::Utf8, Charset::Cp437, Charset::Cp437NoC1, Charset::Vt100, Charset::Ascii}) {
+    for (Codeset letters : {Codeset::Ascii, Codeset::Latin1, Codeset::Latin2}) {
+      if (charset != Charset::Vt100 && letters != Codeset::Ascii) continue;
+      for (ColourDepth colours : {ColourDepth::Sixteen, ColourDepth::Eight}) {
+        for (int flags = 0; flags < 8; ++flags) {
+          TerminalProfile p;
+          p.charset = charset;
+          p.letters = letters;
+          p.colours = colours;
+          p.extendedMoves = (flags & 1) != 0;
+          p.eraseChars = (flags & 2) != 0;
+          p.repeat = (flags & 4) != 0;
+          profiles.push_back(p);
+        }
+      }
+    }
+  }
+  // Blanks of both kinds, shades, single and double lines (drawn alike in
+  // the VT100 set), letters, a letter drawn as a line in the VT100 set (q),
+  // control codes and C1 letters.
+  const std::string glyphs = std::string(" \0\xB0\xB1\xB2\xC4\xCD\xB3\xBA", 9) + "aqQ1\x82\xE3\x1B\x9B\xFF\xDB\x04\x7F";
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const TerminalProfile& profile = profiles[i];
+    SCOPED_TRACE("profile " + std::to_string(i));
+    std::mt19937 rng(static_cast<unsigned>(i));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    ScreenWriter fast(profile), thorough(profile);
+    ScreenWriterTestAccess::WithoutShortcuts(thorough);
+    ASSERT_EQ(Printable(fast.Begin()), Printable(thorough.Begin()));
+    Page page = BlankPage();
+    for (int step = 0; step < 16; ++step) {
+      // A few cells of each kind in a few attributes, so that runs of
+      // alike cells form; some attributes hide their character.
+      std::vector<Cell> palette;
+      for (int k = 0; k < 6; ++k) {
+        palette.push_back(Cell{static_cast<std::uint8_t>(glyphs[pick(0, static_cast<int>(glyphs.size()) - 1)]),
+                               static_cast<std::uint8_t>(pick(0, 3) == 0 ? 0x11 * pick(0, 15) : pick(0, 255))});
+      }
+      const int kind = pick(0, 4);
+      if (kind == 0) {
+        for (int at = 0; at < 2000;) {
+          const Cell cell = palette[pick(0, 5)];
+          for (int n = pick(1, pick(0, 1) ? 4 : 60); n > 0 && at < 2000; --n) page[at++] = cell;
+        }
+      } else if (kind == 1) {
+        for (Cell& cell : page) cell = palette[pick(0, 5)];
+      } else {
+        for (int n = pick(1, 20); n > 0; --n) {
+          const Cell cell = palette[pick(0, 5)];
+          for (int at = pick(0, 1999), len = pick(1, 30); len > 0 && at < 2000; --len) page[at++] = cell;
+        }
+      }
+      if (pick(0, 5) == 0) {
+        fast.Invalidate();
+        thorough.Invalidate();
+      }
+      if (pick(0, 7) == 0) {
+        const int last = static_cast<int>(profiles.size()) - 1;
+        const TerminalProfile other = profiles[static_cast<std::size_t>(pick(0, last))];
+        ASSERT_EQ(Printable(fast.Retarget(other)), Printable(thorough.Retarget(other)));
+      }
+      const int row = pick(1, 25), col = pick(1, 80);
+      const std::string bytes = fast.Update(page, row, col, kOverwrite);
+      ASSERT_EQ(Printable(bytes), Printable(thorough.Update(page, row, col, kOverwrite))) << "step " << step;
     }
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "support/screen_picture.h"
 
 namespace nv {
@@ -53,6 +56,30 @@ TEST(TextScreenTest, LineEndOnTheLastRowScrollsUp) {
   EXPECT_TRUE(test::ScreenShows(s, 24, 1, {"bottom!"}));
   EXPECT_EQ(s.At(25, 1).attr, 0x17);  // the new row is blank in the text colour
   EXPECT_EQ(s.CursorRow(), 25);
+}
+
+// Text printed at once lands where it lands printed a character at a time:
+// across row ends and past the last row (which scrolls), from any cursor.
+TEST(TextScreenTest, PrintingAtOnceIsPrintingCharacterByCharacter) {
+  std::mt19937 rng(437);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 200; ++trial) {
+    TextScreen whole, single;
+    const int row = pick(1, 25), col = pick(1, 80), fg = pick(0, 31), bg = pick(0, 15);
+    std::string text(static_cast<std::size_t>(pick(0, trial % 4 == 0 ? 2100 : 170)), ' ');
+    for (char& c : text) c = static_cast<char>(pick(0, 255));
+    for (TextScreen* s : {&whole, &single}) {
+      s->SetColour(fg, bg);
+      s->Locate(row, col);
+    }
+    whole.Print(text);
+    for (const char c : text) single.Print(std::string_view(&c, 1));
+    SCOPED_TRACE("from " + std::to_string(row) + "," + std::to_string(col) + ", " + std::to_string(text.size()) +
+                 " characters");
+    EXPECT_EQ(whole.GetPage(), single.GetPage());
+    EXPECT_EQ(whole.CursorRow(), single.CursorRow());
+    EXPECT_EQ(whole.CursorCol(), single.CursorCol());
+  }
 }
 
 TEST(TextScreenTest, EveryByteIsACharacterNotAControl) {
