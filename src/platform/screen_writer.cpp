@@ -355,14 +355,18 @@ bool ScreenWriter::LooksLike(Cell cell, Cell first) const {
   if (IsBlank(cell) != blank || (cell.attr >> 4) != (first.attr >> 4)) return false;
   if (blank) return true;  // a blank shows only its background
   if ((cell.attr & 15) != (first.attr & 15)) return false;
-  return cell.ch == first.ch || GlyphOf(cell).bytes() == GlyphOf(first).bytes();
+  if (cell.ch == first.ch) return true;
+  // The same bytes in another shift are another glyph: in the VT100 set 'q'
+  // and the single line are both q.
+  const Glyph &is = GlyphOf(cell), &was = GlyphOf(first);
+  return is.bytes() == was.bytes() && is.shift == was.shift;
 }
 
 void ScreenWriter::Measure(Frame& frame, int row) const {
   // From the right: the run that starts at a cell is its right neighbour's
   // and one more where the two look alike, else the cell alone. Looking
   // alike is having the same blankness, background and (for other than a
-  // blank) foreground and glyph bytes, so a cell that looks like its
+  // blank) foreground and glyph (bytes and shift), so a cell that looks like its
   // neighbour looks like every cell of the neighbour's run.
   const int first = (row - 1) * kCols;
   const Cell* const cells = frame.page.data();

@@ -207,6 +207,34 @@ TEST(ScreenWriterTest, TheFirstScreenIsWholeAndCompact) {
   }
 }
 
+// In the VT100 set a letter and a line glyph may be the same byte ('q' and
+// the single line are both q): cells that differ only in their shift are not
+// one run, and neither is repeated for the other.
+TEST(ScreenWriterTest, ALetterIsNeverTakenForTheLineOfItsByte) {
+  const std::vector<std::string> rows = {"q\xC4\xC4", "\xC4\xC4q", "qq\xC4q\xC4\xC4", "x\xB3x", "\xB3xx",
+                                         std::string(40, 'q') + std::string(40, '\xC4')};
+  for (TerminalProfile profile : {kVt100, kVt100Rep, kVt100Eight}) {
+    for (const std::string& row : rows) {
+      SCOPED_TRACE(Printable(row) + (profile.repeat ? " with REP" : ""));
+      Page page = BlankPage(0x07);
+      Apply(page, {{3, 1, row, 0x07}});
+      ScreenWriter writer(profile);
+      TerminalModel model = ModelFor(profile);
+      model.Feed(writer.Begin());
+      model.Feed(writer.Update(page, 1, 1, kOverwrite));
+      EXPECT_TRUE(model.Shows(page, profile.colours, 1, 1));
+      // And once more over a screen already drawn with the other glyph.
+      Page swapped = page;
+      for (Cell& cell : swapped) {
+        if (cell.ch == 'q' || cell.ch == 'x') cell.ch = cell.ch == 'q' ? 0xC4 : 0xB3;
+        else if (cell.ch == 0xC4 || cell.ch == 0xB3) cell.ch = cell.ch == 0xC4 ? 'q' : 'x';
+      }
+      model.Feed(writer.Update(swapped, 1, 1, kOverwrite));
+      EXPECT_TRUE(model.Shows(swapped, profile.colours, 1, 1));
+    }
+  }
+}
+
 TEST(ScreenWriterTest, NoScreenByteIsEverSentAsAControlByte) {
   // Every CP437 code in every attribute, twice over: after a change of
   // glyph and attribute, everything changes once more.
