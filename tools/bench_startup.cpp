@@ -23,7 +23,7 @@
 // difference is the Save's own, its flushes to disk included. The system
 // calls of a flood and the flushes of a Save are counted the same way.
 //
-// Floors (--floor, tools/bench_floor.c) run in the same turns as the start-up
+// Bare programs (--bare, tools/bench_bare.c) run in the same turns as the start-up
 // only: programs that take the terminal, draw one frame and end at the first
 // Enter, one on the C library alone and one on the shared C++ runtime, so
 // that what loading and relocating the runtime costs can be told from what
@@ -41,7 +41,7 @@
 // control file. Each pair should lie within 10%.
 //
 // Usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN]
-//                      [--floor PROGRAM]... [--floods N] NVMAN...
+//                      [--bare PROGRAM]... [--floods N] NVMAN...
 // The reference may also come from NVMAN_NCURSES_REFERENCE. It prints
 // figures only: it sets no threshold and fails no build.
 #include <fcntl.h>
@@ -81,7 +81,7 @@ struct Program {
   std::string path;
   bool reference = false;
   bool baseline = false;              // the nvman the others' flood and Save are set beside
-  bool floor = false;                 // a floor: measured in the start-up only
+  bool bare = false;                  // a bare program: measured in the start-up only
   std::size_t firstScreenBytes = 0;  // nvman: learnt from a first run
   std::vector<double> ms;
   std::vector<long> peakKiB;
@@ -329,7 +329,7 @@ std::string MakeFolder(const std::string& base, const std::string& name) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN] [--floor PROGRAM]...\n"
+               "usage: bench_startup [-n RUNS] [--reference PROGRAM] [--baseline NVMAN] [--bare PROGRAM]...\n"
                "                     [--floods N] NVMAN...\n");
   return 2;
 }
@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
   int runs = 21, floods = 5;
   std::vector<Program> programs;
   std::string reference, baseline;
-  std::vector<std::string> floors;
+  std::vector<std::string> bares;
   if (const char* env = std::getenv("NVMAN_NCURSES_REFERENCE")) reference = env;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -393,8 +393,8 @@ int main(int argc, char** argv) {
       reference = argv[++i];
     } else if (arg == "--baseline" && i + 1 < argc) {
       baseline = argv[++i];
-    } else if (arg == "--floor" && i + 1 < argc) {
-      floors.push_back(argv[++i]);
+    } else if (arg == "--bare" && i + 1 < argc) {
+      bares.push_back(argv[++i]);
     } else if (arg == "--floods" && i + 1 < argc) {
       floods = std::atoi(argv[++i]);
     } else if (!arg.empty() && arg[0] == '-') {
@@ -415,11 +415,11 @@ int main(int argc, char** argv) {
     programs.push_back(program);
   }
   // After every nvman, before the reference, which is always the last.
-  for (const std::string& floor : floors) {
+  for (const std::string& bare : bares) {
     Program program;
-    program.label = floor + " (floor)";
-    program.path = Absolute(floor);
-    program.floor = true;
+    program.label = bare + " (bare)";
+    program.path = Absolute(bare);
+    program.bare = true;
     programs.push_back(program);
   }
   if (!reference.empty()) {
@@ -472,7 +472,7 @@ int main(int argc, char** argv) {
       program.ms.push_back(run.ms);
       program.peakKiB.push_back(run.peakKiB);
       round.push_back(run);
-      if (program.reference || program.floor) continue;
+      if (program.reference || program.bare) continue;
       const std::string value = "LogPath=C:\\LOG" + std::to_string(r % 2);
       const Run get = RunCommand(program, dir, {"--get", "LogPath"});
       if (!get.ok) return fail(program, "--get: " + get.problem);
@@ -493,7 +493,7 @@ int main(int argc, char** argv) {
   // The flood and the Save, taking turns too; each Save finds the data as it was.
   for (int r = 0; r < floods; ++r) {
     for (Program& program : programs) {
-      if (program.reference || program.floor) continue;
+      if (program.reference || program.bare) continue;
       const Run flood = RunOnce(program, dir, 0, Session::Flood);
       if (!flood.ok) return fail(program, "the flood: " + flood.problem);
       program.floodCpuMs.push_back(flood.cpuMs);
@@ -528,7 +528,7 @@ int main(int argc, char** argv) {
   sync();
   for (int r = 0; r < runs; ++r) {
     for (Program& program : programs) {
-      if (program.reference || program.floor) continue;
+      if (program.reference || program.bare) continue;
       // In turns, which of each pair runs first.
       const bool crowdedFirst = r % 2 == 1;
       Run empty, crowded;
@@ -555,7 +555,7 @@ int main(int argc, char** argv) {
       std::string problem;
       if (!Traced(strace, program, dir, Session::Quit, table, problem)) return fail(program, "traced: " + problem);
       program.calls = TracedCalls(table, "total");
-      if (program.reference || program.floor || floods == 0) continue;
+      if (program.reference || program.bare || floods == 0) continue;
       if (!Traced(strace, program, dir, Session::Flood, table, problem)) return fail(program, "traced: " + problem);
       program.floodCalls = TracedCalls(table, "total");
       if (!Traced(strace, program, dir, Session::Save, table, problem)) return fail(program, "traced: " + problem);
@@ -581,8 +581,8 @@ int main(int argc, char** argv) {
   std::printf("(no peak can read below about %ld KiB: the driver's own anonymous memory when it forks;\n"
               " calls: one run under strace -f -c%s)\n",
               floorKiB, strace.empty() ? ", not made: no strace on the PATH" : "");
-  if (!floors.empty()) {
-    std::printf("(a floor takes the terminal, draws one frame and ends at the first Enter: what any program\n"
+  if (!bares.empty()) {
+    std::printf("(a bare program takes the terminal, draws one frame and ends at the first Enter: what any program\n"
                 " on the same libraries pays before it does anything of its own)\n");
   }
 
@@ -592,7 +592,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12s %12s %10s %12s %10s\n", "program", "start-up ms", "--get ms", "x start-up", "--set ms",
               "x start-up");
   for (const Program& p : programs) {
-    if (p.reference || p.floor) continue;
+    if (p.reference || p.bare) continue;
     std::printf("%-44s %12.2f %12.2f %10.2f %12.2f %10.2f\n", p.label.c_str(), Median(p.ms), Median(p.getMs),
                 Median(p.getRatio), Median(p.setMs), Median(p.setRatio));
   }
@@ -607,7 +607,7 @@ int main(int argc, char** argv) {
     std::printf("%-44s %22s %9s %22s %22s %10s %7s\n", "program", "flood CPU ms (min-max)", "calls",
                 "Save to end ms", "Quit to end ms", "Save ms", "fsyncs");
     for (const Program& p : programs) {
-      if (p.reference || p.floor) continue;
+      if (p.reference || p.bare) continue;
       char own[32];
       std::snprintf(own, sizeof own, "%.2f", Median(p.saveMs) - Median(p.quitMs));
       std::printf("%-44s %22s %9s %22s %22s %10s %7s\n", p.label.c_str(), Spread(p.floodCpuMs).c_str(),
@@ -624,7 +624,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %22s %22s %7s %22s %22s %7s\n", "program", "TMPDIR empty ms", "TMPDIR crowded ms", "ratio",
               "Save ms", "Save crowded ms", "ratio");
   for (const Program& p : programs) {
-    if (p.reference || p.floor) continue;
+    if (p.reference || p.bare) continue;
     std::printf("%-44s %22s %22s %7.3f %22s %22s %7.3f\n", p.label.c_str(), Spread(p.emptyTmpMs).c_str(),
                 Spread(p.crowdedTmpMs).c_str(), Median(p.crowdedTmpMs) / Median(p.emptyTmpMs),
                 Spread(p.plainSaveMs).c_str(), Spread(p.crowdedSaveMs).c_str(),
@@ -633,7 +633,7 @@ int main(int argc, char** argv) {
 
   std::printf("\ngoals\n");
   for (const Program& p : programs) {
-    if (p.reference || p.baseline || p.floor) continue;
+    if (p.reference || p.baseline || p.bare) continue;
     const std::size_t i = static_cast<std::size_t>(&p - programs.data());
     if (!reference.empty()) {
       std::printf("  %-42s start-up at most 0.95 x the reference's: %s (%.2f)\n", p.label.c_str(),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time, peak memory and system calls of nvman, dynamic, static and as
-# the Debian package builds it, beside the ncurses reference program and two
-# floors (tools/bench_floor.c: one frame and nothing else, on the C library
+# the Debian package builds it, beside the ncurses reference program and
+# two bare programs (tools/bench_bare.c: one frame and nothing else, on the C library
 # alone and on the shared C++ runtime); then the CPU of a flood of 100,000
 # keys and the time of a Save, beside a baseline nvman where one is given (an
 # earlier build, to set the figures beside). Builds nvman and the release
@@ -57,17 +57,17 @@ cmake --build "$build" -j "${NVMAN_JOBS:-$(nproc)}" --target bench_startup >/dev
 bench="$build/bench-startup"
 mkdir -p "$bench"
 cc -O2 -o "$bench/ncurses_reference" "$source" -lncursesw
-# The floors, built with the package's flags: on the C library alone, and on
+# The bare programs, built with the package's flags: on the C library alone, and on
 # the shared C++ runtime.
-floor_flags=$(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CPPFLAGS)
-floor_ldflags=$(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get LDFLAGS)
+bare_flags=$(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CPPFLAGS)
+bare_ldflags=$(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get LDFLAGS)
 # shellcheck disable=SC2086 # the flags are words
-cc $(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CFLAGS) $floor_flags \
-  -o "$bench/floor-c" "$top/tools/bench_floor.c" $floor_ldflags
+cc $(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CFLAGS) $bare_flags \
+  -o "$bench/bare-c" "$top/tools/bench_bare.c" $bare_ldflags
 # shellcheck disable=SC2086
-c++ $(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CXXFLAGS) $floor_flags \
-  -x c++ -o "$bench/floor-c++" "$top/tools/bench_floor.c" $floor_ldflags
-strip "$bench/floor-c" "$bench/floor-c++"
+c++ $(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CXXFLAGS) $bare_flags \
+  -x c++ -o "$bench/bare-c++" "$top/tools/bench_bare.c" $bare_ldflags
+strip "$bench/bare-c" "$bench/bare-c++"
 strip -o "$bench/nvman-dynamic" "$build/nvman"
 strip -o "$bench/nvman-packaged" "$packaged/nvman"
 version=$("$build/nvman" --version | sed -n 's/^nvman (Norva Manager) //p')
@@ -76,5 +76,5 @@ tar -xzf "$build/nvman-$version-linux-x86_64.tar.gz" --to-stdout "nvman-$version
 chmod 0755 "$bench/nvman-static"
 ls -l "$bench/nvman-dynamic" "$bench/nvman-static" "$bench/nvman-packaged" "$bench/ncurses_reference" | awk '{ print "   " $5 " bytes  " $NF }'
 cd "$bench"
-"$build/bench_startup" -n "$runs" --reference ./ncurses_reference "${baseline[@]}" --floor ./floor-c --floor ./floor-c++ \
+"$build/bench_startup" -n "$runs" --reference ./ncurses_reference "${baseline[@]}" --bare ./bare-c --bare ./bare-c++ \
   ./nvman-dynamic ./nvman-static ./nvman-packaged

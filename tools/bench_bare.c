@@ -1,4 +1,4 @@
-/* bench_floor: the least a full-screen program can do in the start-up
+/* bench_bare: the least a full-screen program can do in the start-up
  * benchmark, to set nvman's figures beside. It takes the terminal over (raw
  * mode, the alternate screen), draws one frame of 80 x 25 shade characters
  * in UTF-8, waits for the first Enter and gives the terminal back. Built as
