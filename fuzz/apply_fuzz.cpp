@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "config/bbs_config.h"
+#include "platform/text_out.h"
 #include "shell/script.h"
 #include "support/memory_files.h"
 
@@ -32,9 +32,9 @@ void Board(nv::test::MemoryFiles& files) {
 }
 
 int Run(nv::test::MemoryFiles& files, nv::ScriptRequest request, std::string* out = nullptr) {
-  std::ostringstream printed, told;
+  nv::TextCollector printed, told;
   const int status = nv::RunScript(request, files, printed, told, "data");
-  if (out) *out = printed.str();
+  if (out) *out = printed.Text();
   return status;
 }
 

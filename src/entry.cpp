@@ -43,14 +43,14 @@ int PrintText(System& system, const std::string& text) {
 
 // What a copy that is to write takes before it reads the files: the lock
 // (kept until the system's Unlock), and no save in place left interrupted. 0,
-// or the exit status after telling why not on the stream errors() gives
+// or the exit status after telling why not on the output errors() gives
 // (asked for only then).
 int TakeWriteLock(System& system, const CommandLine& command, FileSystem& files,
-                  const std::function<std::ostream&()>& errors) {
+                  const std::function<TextOut&()>& errors) {
   system.Lock();
   const bool unavailable = system.LockUnavailable();
   if (!system.LockHeld() && !(unavailable && command.noLock)) {
-    std::ostream& err = errors();
+    TextOut& err = errors();
     err << "nvman: " << system.LockRefusal();
     if (unavailable) {
       err << "; without the lock a second copy could work in the directory at the same time "
@@ -102,10 +102,9 @@ int RunScripting(System& system, const CommandLine& command) {
   const std::optional<CharsetChoice> errTerminal = system.StreamCharset(false, command);
   request.utf8Messages = !errTerminal || errTerminal->charset == Charset::Utf8;
   FileSystem& files = system.OpenFiles(command.directory);
-  const WriteGuard guard = [&](std::ostream& err) {
+  const WriteGuard guard = [&](TextOut& err) {
     // Without QUICKCFG.DAT nothing is saved, and no lock file is made.
-    return HasBbsConfig(files) ? TakeWriteLock(system, command, files, [&err]() -> std::ostream& { return err; })
-                               : 0;
+    return HasBbsConfig(files) ? TakeWriteLock(system, command, files, [&err]() -> TextOut& { return err; }) : 0;
   };
   return RunScript(request, files, system.Output(), system.Errors(), system.FullDirectory(command.directory),
                    guard);
@@ -158,8 +157,7 @@ int Run(System& system) {
   // Before the terminal is taken over: a second copy in the directory stops
   // here, and so does a copy that cannot lock, unless told to go on, and a
   // directory whose last save in place was cut short.
-  if (const int status =
-          TakeWriteLock(system, command, files, [&system]() -> std::ostream& { return system.Errors(); })) {
+  if (const int status = TakeWriteLock(system, command, files, [&system]() -> TextOut& { return system.Errors(); })) {
     return status;
   }
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/glyphs.h"
+#include "platform/text_out.h"
 #include "platform/text_screen.h"
 #include "shell/command_line.h"
 
@@ -31,8 +31,8 @@ class System {
   // What comes before the command line is read.
   virtual void Prepare() = 0;
   virtual std::vector<std::string> Arguments() = 0;
-  virtual std::ostream& Output() = 0;
-  virtual std::ostream& Errors() = 0;
+  virtual TextOut& Output() = 0;
+  virtual TextOut& Errors() = 0;
   // The text written whole to standard output; the reason when it was not.
   virtual std::optional<std::string> WriteOutput(const std::string& text) = 0;
 

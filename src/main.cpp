@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,8 +136,8 @@ class PosixSystem final : public nv::System {
   std::vector<std::string> Arguments() override { return {argv_ + (argc_ > 0 ? 1 : 0), argv_ + argc_}; }
   // What standard error cannot take (a full disk, a file-size limit) goes to
   // the terminal (see StandardError), once the screen has been given back.
-  std::ostream& Output() override { return nv::StandardOutput(); }
-  std::ostream& Errors() override { return nv::StandardError(); }
+  nv::TextOut& Output() override { return nv::StandardOutput(); }
+  nv::TextOut& Errors() override { return nv::StandardError(); }
   std::optional<std::string> WriteOutput(const std::string& text) override {
     if (const int err = nv::WriteWhole(STDOUT_FILENO, text)) return std::strerror(err);
     return std::nullopt;

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -22,6 +21,7 @@
 #include "windows/directory_files.h"
 #include "windows/edit_lock.h"
 #include "windows/process.h"
+#include "windows/standard_streams.h"
 #include "windows/wide_text.h"
 
 #ifndef NVMAN_HELP_FROM_BIN
@@ -51,8 +51,8 @@ class WindowsSystem final : public nv::System {
   // Bytes as they are, as on POSIX: no CR put before each LF.
   void Prepare() override { nv::BinaryStandardStreams(); }
   std::vector<std::string> Arguments() override { return nv::CommandLineArguments(); }
-  std::ostream& Output() override { return std::cout; }
-  std::ostream& Errors() override { return std::cerr; }
+  nv::TextOut& Output() override { return nv::StandardOutput(); }
+  nv::TextOut& Errors() override { return nv::StandardError(); }
   std::optional<std::string> WriteOutput(const std::string& text) override {
     if (const unsigned long err = nv::WriteStandardOutput(text)) return nv::SystemErrorText(err);
     return std::nullopt;

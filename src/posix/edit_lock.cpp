@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "platform/printable.h"
 #include "posix/file_kind.h"
@@ -42,10 +41,18 @@ struct flock Range(off_t start) {
   return lock;
 }
 
-// The name the system gives the process (its comm), without the line end.
+// The name the system gives the process (its comm), without the line end;
+// read with read(2), as a file stream would build the C++ locale.
 std::string ProcessName(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm", std::ios::binary);
-  std::string name((std::istreambuf_iterator<char>(comm)), std::istreambuf_iterator<char>());
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string name;
+  char chunk[256];
+  ssize_t got = 0;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0) name.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
   if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
 }

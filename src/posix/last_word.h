@@ -6,13 +6,16 @@
 // Unbuffered, as standard error is.
 #pragma once
 
-#include <streambuf>
 #include <string>
 #include <string_view>
 
+#include "platform/text_out.h"
+
 namespace nv {
 
-class LastWordBuffer : public std::streambuf {
+// Every text counts as written: the output is never Failed(), and never stops
+// trying.
+class LastWordBuffer final : public TextOut {
  public:
   // Writes to fd, and where that fails to the terminal called fallback.
   explicit LastWordBuffer(int fd, std::string fallback = "/dev/tty");
@@ -21,19 +24,16 @@ class LastWordBuffer : public std::streambuf {
   LastWordBuffer& operator=(const LastWordBuffer&) = delete;
 
   // True once a write to fd failed (what followed went to the terminal).
-  bool Failed() const { return failed_; }
+  bool ToTerminal() const { return toTerminal_; }
 
  protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  void Write(std::string_view text) override;
 
  private:
-  void Put(std::string_view text);
-
   int fd_;
   std::string fallbackName_;
   int fallback_ = -1;
-  bool failed_ = false;
+  bool toTerminal_ = false;
 };
 
 }  // namespace nv

@@ -1,6 +1,5 @@
 #include "shell/dry_run.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -13,7 +12,7 @@
 
 namespace nv {
 
-int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory,
+int PrintDryRun(FileSystem& files, TextOut& out, TextOut& err, const std::filesystem::path& directory,
                 const std::optional<CharsetChoice>& terminal) {
   return TellingFailures(err, [&] {
     // NVM.CFG is read only for its errors: the mailer does not change what a
@@ -30,7 +29,7 @@ int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const s
   });
 }
 
-int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err,
+int PrintSaveOf(FileSystem& files, SessionFiles& loaded, TextOut& out, TextOut& err,
                 const std::optional<CharsetChoice>& terminal) {
   std::string text = ControlFileBytes(files, loaded.settings);
   if (terminal) {
@@ -49,19 +48,17 @@ int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std:
   return 0;
 }
 
-int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text) {
-  // The stream's failed write leaves its reason in errno.
-  errno = 0;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (out) return 0;
-  const int reason = errno;
+int WriteOutput(TextOut& out, TextOut& err, std::string_view text) {
+  out << text;
+  out.Flush();
+  if (!out.Failed()) return 0;
+  const int reason = out.Error();
   err << "nvman: standard output could not be written"
       << (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) << "\n";
   return 1;
 }
 
-int TellingFailures(std::ostream& err, const std::function<int()>& body) {
+int TellingFailures(TextOut& err, const std::function<int()>& body) {
   try {
     return body();
   } catch (const FileError& e) {

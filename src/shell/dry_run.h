@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string_view>
 
 #include "platform/glyphs.h"
+#include "platform/text_out.h"
 
 namespace nv {
 
@@ -24,21 +24,21 @@ struct SessionFiles;
 // missing. Where out is a terminal (terminal: the charset it shows), each
 // line is shown as ShownOnTerminal shows it instead, so that no byte of the
 // file acts on the terminal.
-int PrintDryRun(FileSystem& files, std::ostream& out, std::ostream& err, const std::filesystem::path& directory,
+int PrintDryRun(FileSystem& files, TextOut& out, TextOut& err, const std::filesystem::path& directory,
                 const std::optional<CharsetChoice>& terminal = std::nullopt);
 
 // The same for settings already read, and changed since (--set ... --print):
 // the bytes a Save of them would write to out, what it would leave out of the
 // file as read to err. 0, or 1 when out cannot be written.
-int PrintSaveOf(FileSystem& files, SessionFiles& loaded, std::ostream& out, std::ostream& err,
+int PrintSaveOf(FileSystem& files, SessionFiles& loaded, TextOut& out, TextOut& err,
                 const std::optional<CharsetChoice>& terminal = std::nullopt);
 
 // Writes text to out whole: 0, or 1 after telling err why it could not (with
 // the reason the system gives).
-int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text);
+int WriteOutput(TextOut& out, TextOut& err, std::string_view text);
 
 // Runs body and returns its status; a file error, or any other failure, is
 // told on err ("nvman: " and what failed) and gives status 1.
-int TellingFailures(std::ostream& err, const std::function<int()>& body);
+int TellingFailures(TextOut& err, const std::function<int()>& body);
 
 }  // namespace nv

@@ -157,7 +157,7 @@ std::string ListText(const SessionFiles& loaded, const NodeAddresses& addresses,
 
 // A message that quotes what was typed, made safe for standard error.
 struct Messages {
-  std::ostream& err;
+  TextOut& err;
   bool utf8;
   void Tell(const std::string& text) const { err << PrintableUtf8("nvman: " + text, utf8) << "\n"; }
   // A setting's value refused: "nvman: --set PointNet: why".
@@ -176,7 +176,7 @@ std::string UnknownName(const std::string& option, std::string_view name) {
          " (in any letter case, without blanks, or their keywords)";
 }
 
-int Missing(std::ostream& err, const std::filesystem::path& directory) {
+int Missing(TextOut& err, const std::filesystem::path& directory) {
   err << MissingBbsConfigLine() << "\n" << LookedForBbsConfigLine(directory);
   return kScriptFileError;
 }
@@ -223,7 +223,7 @@ bool TrySets(SessionFiles& loaded, const std::vector<NamedSet>& sets, const std:
   return fine;
 }
 
-int RunSets(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+int RunSets(const ScriptRequest& request, FileSystem& files, TextOut& out, const Messages& tell,
             const std::filesystem::path& directory, const WriteGuard& guard) {
   std::vector<NamedSet> sets;
   const bool named = ReadSets(request.sets, sets, tell);
@@ -317,7 +317,7 @@ bool ReadApplyFile(const ScriptRequest& request, std::vector<GivenSetting>& give
   return fine;
 }
 
-int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out, const Messages& tell,
+int RunApply(const ScriptRequest& request, FileSystem& files, TextOut& out, const Messages& tell,
              const std::filesystem::path& directory, const WriteGuard& guard) {
   std::vector<GivenSetting> given;
   const bool read = ReadApplyFile(request, given, tell);
@@ -345,7 +345,7 @@ int RunApply(const ScriptRequest& request, FileSystem& files, std::ostream& out,
 
 // ---- the requests ----
 
-int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
+int Run(const ScriptRequest& request, FileSystem& files, TextOut& out, TextOut& err,
         const std::filesystem::path& directory, const WriteGuard& guard) {
   using Action = ScriptRequest::Action;
   const Messages tell{err, request.utf8Messages};
@@ -392,7 +392,7 @@ int Run(const ScriptRequest& request, FileSystem& files, std::ostream& out, std:
 
 }  // namespace
 
-int RunScript(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
+int RunScript(const ScriptRequest& request, FileSystem& files, TextOut& out, TextOut& err,
               const std::filesystem::path& directory, const WriteGuard& guard) {
   return TellingFailures(err, [&] { return Run(request, files, out, err, directory, guard); });
 }

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/glyphs.h"
+#include "platform/text_out.h"
 
 namespace nv {
 
@@ -50,13 +50,13 @@ enum ScriptStatus : int {
 // Run before a --set or --apply that writes reads the files: takes what a session takes
 // before it starts (the lock; no interrupted save in place), and returns 0 to
 // go on, or the exit status after telling err why not.
-using WriteGuard = std::function<int(std::ostream& err)>;
+using WriteGuard = std::function<int(TextOut& err)>;
 
 // Carries out the request on the files and returns its ScriptStatus. Values
 // go to out (as their bytes, or as request.terminal shows them); every
 // message, --check's findings and what a Save leaves out among them, goes to
 // err. directory is the data directory, named when QUICKCFG.DAT is missing.
-int RunScript(const ScriptRequest& request, FileSystem& files, std::ostream& out, std::ostream& err,
+int RunScript(const ScriptRequest& request, FileSystem& files, TextOut& out, TextOut& err,
               const std::filesystem::path& directory, const WriteGuard& guard = {});
 
 }  // namespace nv

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "support/harness.h"
@@ -33,12 +32,11 @@ TEST(LastWordTest, WhatStandardErrorCannotTakeGoesToTheTerminal) {
     const int fd = c.flags < 0 ? ::open("/dev/full", O_WRONLY) : ::open((dir.Path() / "err").c_str(), c.flags, 0600);
     ASSERT_GE(fd, 0);
     {
-      LastWordBuffer buffer(fd, (dir.Path() / "terminal").string());
-      std::ostream err(&buffer);
+      LastWordBuffer err(fd, (dir.Path() / "terminal").string());
       err << "nvman: norva.ctl: could not be written" << " (File too large)\n";
       err << "nvman: and more\n";
-      EXPECT_TRUE(err.good());
-      EXPECT_EQ(buffer.Failed(), c.toTerminal);
+      EXPECT_FALSE(err.Failed());
+      EXPECT_EQ(err.ToTerminal(), c.toTerminal);
     }
     ::close(fd);
     const std::string said = "nvman: norva.ctl: could not be written (File too large)\nnvman: and more\n";

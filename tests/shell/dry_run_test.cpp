@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/text_out.h"
 #include "support/harness.h"
 #include "support/run_binary.h"
 
@@ -60,17 +60,17 @@ TEST(DryRunTest, PrintsTheBytesASaveWritesAndWritesNoFile) {
     Give(dir, f);
     const std::vector<std::string> before = dir.List();
     DirectoryFileSystem files(dir.Path());
-    std::ostringstream out, err;
-    EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 0) << f.what << ": " << err.str();
-    EXPECT_EQ(out.str(), saved) << f.what;
+    TextCollector out, err;
+    EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 0) << f.what << ": " << err.Text();
+    EXPECT_EQ(out.Text(), saved) << f.what;
     EXPECT_EQ(dir.List(), before) << f.what << ": a file was written";
     for (const auto& [name, bytes] : f.files) EXPECT_EQ(dir.Read(name), bytes) << f.what;
     // The same lines as the Save's report, said of a Save to come.
-    EXPECT_EQ(err.str().empty(), report.empty()) << f.what << ": " << err.str();
+    EXPECT_EQ(err.Text().empty(), report.empty()) << f.what << ": " << err.Text();
     if (!report.empty()) {
       const std::string list = report.substr(report.find('\n') + 1, report.rfind("nvman:") - report.find('\n') - 1);
-      EXPECT_NE(err.str().find(":\n" + list + "nvman: a Save would keep the file as it is in "), std::string::npos)
-          << f.what << ": " << err.str() << "\nversus\n" << report;
+      EXPECT_NE(err.Text().find(":\n" + list + "nvman: a Save would keep the file as it is in "), std::string::npos)
+          << f.what << ": " << err.Text() << "\nversus\n" << report;
     }
   }
 }
@@ -98,14 +98,14 @@ TEST(DryRunTest, AFileErrorIsToldAndGivesStatusOne) {
       ASSERT_EQ(::mkfifo((dir.Path() / "norva.ctl").c_str(), 0666), 0);
     }
     DirectoryFileSystem files(dir.Path());
-    std::ostringstream out, err;
+    TextCollector out, err;
     EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 1) << c.what;
-    EXPECT_EQ(out.str(), "") << c.what;
+    EXPECT_EQ(out.Text(), "") << c.what;
     std::string want = c.err;
     if (const std::size_t at = want.find("in DIR"); at != std::string::npos) {
       want.replace(at + 3, 3, dir.Path().string());
     }
-    EXPECT_EQ(err.str(), want) << c.what;
+    EXPECT_EQ(err.Text(), want) << c.what;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_out.h"
 #include "posix/directory_file_system.h"
 #include "platform/keys.h"
 #include "shell/dry_run.h"
@@ -65,10 +66,10 @@ TEST(MemoryLimitTest, MemoryRunningOutWhileReadingIsAFileErrorOfTheControlFile) 
   EXPECT_EQ(session.status, 1);
   EXPECT_EQ(session.errorText, message);
 
-  std::ostringstream out, err;
+  TextCollector out, err;
   EXPECT_EQ(PrintDryRun(files, out, err, dir.Path()), 1);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "nvman: " + message + "\n");
+  EXPECT_EQ(out.Text(), "");
+  EXPECT_EQ(err.Text(), "nvman: " + message + "\n");
   EXPECT_EQ(dir.Read("norva.ctl"), "LOGPATH C:\\LOG\r\n");
 }
 

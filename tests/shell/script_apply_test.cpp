@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_out.h"
 #include "shell/script.h"
 #include "support/harness.h"
 #include "support/memory_files.h"
@@ -25,9 +26,9 @@ struct Ran {
 };
 
 Ran Script(test::MemoryFiles& files, const ScriptRequest& request) {
-  std::ostringstream out, err;
+  TextCollector out, err;
   const int status = RunScript(request, files, out, err, "data");
-  return {status, out.str(), err.str()};
+  return {status, out.Text(), err.Text()};
 }
 
 ScriptRequest Json() {

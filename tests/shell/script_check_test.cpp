@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/text_out.h"
 #include "posix/directory_file_system.h"
 #include "shell/dry_run.h"
 #include "shell/script.h"
@@ -103,7 +103,7 @@ TEST(ScriptCheckTest, TellsWhatASaveWouldLeaveOutOrChange) {
     if (!c.ctl.empty()) dir.Write("norva.ctl", c.ctl);
     const std::vector<std::string> before = dir.List();
     DirectoryFileSystem files(dir.Path());
-    std::ostringstream out, err;
+    TextCollector out, err;
     ScriptRequest request;
     request.action = ScriptRequest::Action::Check;
     const int status = RunScript(request, files, out, err, dir.Path());
@@ -113,8 +113,8 @@ TEST(ScriptCheckTest, TellsWhatASaveWouldLeaveOutOrChange) {
     }
     // A file error has a status of its own, apart from "a Save would change it".
     EXPECT_EQ(status, !c.bbs ? kScriptFileError : c.findings.empty() ? kScriptDone : kScriptNo) << c.what;
-    EXPECT_EQ(err.str(), want) << c.what;
-    EXPECT_EQ(out.str(), "") << c.what;
+    EXPECT_EQ(err.Text(), want) << c.what;
+    EXPECT_EQ(out.Text(), "") << c.what;
     EXPECT_EQ(dir.List(), before) << c.what << ": --check wrote a file";
   }
 }
@@ -128,10 +128,10 @@ TEST(ScriptCheckTest, CleanIsWhatASaveWrites) {
     dir.Write("QUICKCFG.DAT", test::QuickCfgBytes({{2, 280, 1, 0}, {2, 280, 2, 0}}));
     dir.Write("norva.ctl", c.ctl);
     DirectoryFileSystem files(dir.Path());
-    std::ostringstream out, err;
-    ASSERT_EQ(PrintDryRun(files, out, err, dir.Path()), 0) << c.what << err.str();
+    TextCollector out, err;
+    ASSERT_EQ(PrintDryRun(files, out, err, dir.Path()), 0) << c.what << err.Text();
     const bool onlyNumbers = c.findings.find("its editor takes (a Save writes it as it is)") != std::string::npos;
-    EXPECT_EQ(out.str() == c.ctl, c.findings.empty() || onlyNumbers) << c.what;
+    EXPECT_EQ(out.Text() == c.ctl, c.findings.empty() || onlyNumbers) << c.what;
   }
 }
 

@@ -13,13 +13,13 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/settings_catalogue.h"
 #include "platform/keys.h"
 #include "platform/scripted_keyboard.h"
+#include "platform/text_out.h"
 #include "platform/text_screen.h"
 #include "shell/run.h"
 #include "shell/script.h"
@@ -439,17 +439,17 @@ TEST(ScriptSessionTest, EverySettingAsItsEditorTakesIt) {
         ScriptRequest request;
         request.action = ScriptRequest::Action::Set;
         request.sets = {argument};
-        std::ostringstream out, err;
+        TextCollector out, err;
         const int status = RunScript(request, files, out, err, "data");
 
         if (sessionRefused) {
-          EXPECT_EQ(status, 2) << where << ": the editor refuses it\n" << err.str();
+          EXPECT_EQ(status, 2) << where << ": the editor refuses it\n" << err.Text();
           EXPECT_EQ(ControlFile(files),
                     f.files.count("norva.ctl") ? std::optional(f.files.at("norva.ctl")) : std::nullopt)
               << where << ": a refused --set wrote the control file";
-          EXPECT_EQ(err.str().rfind("nvman: --set " + setting.name + ": ", 0), 0u) << where << "\n" << err.str();
+          EXPECT_EQ(err.Text().rfind("nvman: --set " + setting.name + ": ", 0), 0u) << where << "\n" << err.Text();
         } else {
-          EXPECT_EQ(status, 0) << where << ": the editor takes it\n" << err.str();
+          EXPECT_EQ(status, 0) << where << ": the editor takes it\n" << err.Text();
           EXPECT_EQ(ControlFile(files), typed) << where;
         }
       }

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/text_out.h"
 #include "posix/directory_file_system.h"
 #include "support/harness.h"
 
@@ -36,9 +36,9 @@ struct Ran {
 
 Ran Script(const test::ScratchDir& dir, const ScriptRequest& request, const WriteGuard& guard = {}) {
   DirectoryFileSystem files(dir.Path());
-  std::ostringstream out, err;
+  TextCollector out, err;
   const int status = RunScript(request, files, out, err, dir.Path(), guard);
-  return {status, out.str(), err.str()};
+  return {status, out.Text(), err.Text()};
 }
 
 ScriptRequest List(bool json = false) {
@@ -369,7 +369,7 @@ TEST(ScriptTest, SetWritesOnlyWhatItsGuardAllows) {
   test::ScratchDir dir;
   GiveBoard(dir, kBoardCtl);
   int guarded = 0;
-  const WriteGuard refuse = [&guarded](std::ostream& err) {
+  const WriteGuard refuse = [&guarded](TextOut& err) {
     ++guarded;
     err << "nvman: held\n";
     return 1;
