@@ -68,22 +68,6 @@ KeyMods operator|(KeyMods a, const KeyMods& b) {
   return a;
 }
 
-// F1..F12 with their modifiers; on a function key Alt goes before Ctrl and
-// Ctrl before Shift, as on the PC keyboard. 0 for keys beyond F12.
-int FunctionKey(int n, const KeyMods& m) {
-  if (n == 11 || n == 12) {
-    if (m.alt) return key::AltEnhancedF(n);
-    if (m.ctrl) return key::CtrlEnhancedF(n);
-    if (m.shift) return key::ShiftEnhancedF(n);
-    return key::EnhancedF(n);
-  }
-  if (n < 1 || n > 10) return 0;
-  if (m.alt) return key::AltF(n);
-  if (m.ctrl) return key::CtrlF(n);
-  if (m.shift) return key::ShiftF(n);
-  return key::F(n);
-}
-
 // Home and End have a Ctrl form only; the other movement and editing keys
 // (arrows, PgUp, PgDn, Ins, Del) have no modified forms at all, so their
 // modifiers are dropped: Ctrl-Up is Up.
@@ -108,6 +92,22 @@ int AltCharacter(int code) {
 }
 
 }  // namespace
+
+// F1..F12 with their modifiers; on a function key Alt goes before Ctrl and
+// Ctrl before Shift, as on the PC keyboard. 0 for keys beyond F12.
+int FunctionKey(int n, const KeyMods& m) {
+  if (n == 11 || n == 12) {
+    if (m.alt) return key::AltEnhancedF(n);
+    if (m.ctrl) return key::CtrlEnhancedF(n);
+    if (m.shift) return key::ShiftEnhancedF(n);
+    return key::EnhancedF(n);
+  }
+  if (n < 1 || n > 10) return 0;
+  if (m.alt) return key::AltF(n);
+  if (m.ctrl) return key::CtrlF(n);
+  if (m.shift) return key::ShiftF(n);
+  return key::F(n);
+}
 
 void WaitClock::Begin(std::int64_t nowMs) {
   if (waiting_) return;

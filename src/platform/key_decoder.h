@@ -49,6 +49,10 @@ struct KeyMods {
   bool alt = false;
 };
 
+// F1..F12 with their modifiers, Alt before Ctrl before Shift (keys.h); 0
+// for keys beyond F12. The Windows console's keys are named by it too.
+int FunctionKey(int n, const KeyMods& m);
+
 // The time base of the Esc delay: the milliseconds the program has spent
 // waiting for input, taken from a steady clock only between Begin and End.
 class WaitClock {

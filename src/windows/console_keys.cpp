@@ -3,40 +3,23 @@
 #include <windows.h>
 
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "platform/keys.h"
 
 namespace nv {
 namespace {
 
-struct Mods {
-  bool shift = false, ctrl = false, alt = false;
-};
-
-Mods ModsOf(std::uint32_t state) {
-  Mods m;
+KeyMods ModsOf(std::uint32_t state) {
+  KeyMods m;
   m.shift = (state & SHIFT_PRESSED) != 0;
   m.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   m.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   return m;
 }
 
-// F1..F12 with their modifiers: Alt before Ctrl, Ctrl before Shift.
-int FunctionKey(int n, const Mods& m) {
-  if (n == 11 || n == 12) {
-    if (m.alt) return key::AltEnhancedF(n);
-    if (m.ctrl) return key::CtrlEnhancedF(n);
-    if (m.shift) return key::ShiftEnhancedF(n);
-    return key::EnhancedF(n);
-  }
-  if (m.alt) return key::AltF(n);
-  if (m.ctrl) return key::CtrlF(n);
-  if (m.shift) return key::ShiftF(n);
-  return key::F(n);
-}
-
 // The movement and editing keys, wherever they lie (the keypad without
 // NumLock, or the block of its own); 0 for another key.
-int MovementKey(std::uint16_t vk, const Mods& m) {
+int MovementKey(std::uint16_t vk, const KeyMods& m) {
   switch (vk) {
     case VK_HOME: return m.ctrl ? key::CtrlHome : key::Home;
     case VK_END: return m.ctrl ? key::CtrlEnd : key::End;
@@ -83,7 +66,7 @@ int AltKey(const ConsoleKeyEvent& e) {
   return code != 0 ? code : key::Unmapped;
 }
 
-int CharacterKey(char16_t ch, const Mods& m) {
+int CharacterKey(char16_t ch, const KeyMods& m) {
   switch (ch) {
     case u'\r': return m.ctrl ? key::CtrlEnter : key::Enter;
     case u'\n': return key::CtrlEnter;
@@ -103,7 +86,7 @@ int CharacterKey(char16_t ch, const Mods& m) {
 int KeyCodeOfConsoleEvent(const ConsoleKeyEvent& e) {
   // The character typed as Alt with keypad digits, given with Alt's release.
   if (!e.keyDown) return e.virtualKeyCode == VK_MENU && e.unicodeChar != 0 ? CharacterKey(e.unicodeChar, {}) : 0;
-  const Mods m = ModsOf(e.controlKeyState);
+  const KeyMods m = ModsOf(e.controlKeyState);
   const std::uint16_t vk = e.virtualKeyCode;
   if (vk >= VK_F1 && vk <= VK_F12) return FunctionKey(vk - VK_F1 + 1, m);
   if (const int movement = MovementKey(vk, m)) return movement;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -225,9 +226,10 @@ TEST(ScreenWriterTest, ALetterIsNeverTakenForTheLineOfItsByte) {
       EXPECT_TRUE(model.Shows(page, profile.colours, 1, 1));
       // And once more over a screen already drawn with the other glyph.
       Page swapped = page;
+      // Each letter and the line of its byte change places.
+      const std::map<std::uint8_t, std::uint8_t> other = {{'q', 0xC4}, {0xC4, 'q'}, {'x', 0xB3}, {0xB3, 'x'}};
       for (Cell& cell : swapped) {
-        if (cell.ch == 'q' || cell.ch == 'x') cell.ch = cell.ch == 'q' ? 0xC4 : 0xB3;
-        else if (cell.ch == 0xC4 || cell.ch == 0xB3) cell.ch = cell.ch == 0xC4 ? 'q' : 'x';
+        if (const auto it = other.find(cell.ch); it != other.end()) cell.ch = it->second;
       }
       model.Feed(writer.Update(swapped, 1, 1, kOverwrite));
       EXPECT_TRUE(model.Shows(swapped, profile.colours, 1, 1));
